@@ -1,0 +1,65 @@
+# Compiler flags and the helper functions every module and test folder uses.
+
+add_library(vx_flags INTERFACE)
+target_compile_options(vx_flags INTERFACE
+  -Wall -Wextra -Wshadow -Wconversion -Wimplicit-fallthrough -fno-exceptions)
+target_compile_definitions(vx_flags INTERFACE VX_VERSION_TEXT="${VX_VERSION}")
+
+if(WIN32)
+  # XP is the oldest target: declarations up to Vista are visible (for the run-time resolved
+  # calls), and the import check in the tests keeps newer functions out of the import table.
+  target_compile_definitions(vx_flags INTERFACE
+    UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600 WINVER=0x0600 _WIN32_IE=0x0600)
+  target_compile_options(vx_flags INTERFACE -municode)
+  target_link_options(vx_flags INTERFACE -municode -static -static-libgcc -static-libstdc++)
+elseif(VX_TREE STREQUAL "asan")
+  target_compile_options(vx_flags INTERFACE -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(vx_flags INTERFACE -fsanitize=address,undefined)
+else()
+  target_compile_options(vx_flags INTERFACE -O2)
+endif()
+
+# vx_test(NAME name [PURE] SOURCES ... [LIBS ...] [ARGS ...])
+# PURE tests need no Windows header and also run natively under the sanitizers; the others
+# build only in the win32 tree and run under Wine (the toolchain's emulator).
+function(vx_test)
+  cmake_parse_arguments(T "PURE" "NAME" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(VX_TREE STREQUAL "host")
+    return()
+  endif()
+  if(NOT WIN32 AND NOT T_PURE)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(WIN32)
+    target_link_libraries(${T_NAME} PRIVATE vx_win gtest gmock ${T_LIBS})
+    target_sources(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/gtest_wmain.cpp)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE vx_pure GTest::gtest_main ${T_LIBS})
+  endif()
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
+    ENVIRONMENT "VX_SOURCE_DIR=${CMAKE_SOURCE_DIR};VX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# vx_fuzzer(NAME name SOURCES ... SEEDS dir [SECONDS n])
+# A libFuzzer target (asan tree only); the test runs it for a bounded time from its seed corpus.
+function(vx_fuzzer)
+  cmake_parse_arguments(F "" "NAME;SEEDS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT VX_TREE STREQUAL "asan")
+    return()
+  endif()
+  if(NOT F_SECONDS)
+    set(F_SECONDS 30)
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE vx_pure ${F_LIBS})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${F_NAME})
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${F_NAME}
+    COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${work} ${F_SEEDS})
+  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()

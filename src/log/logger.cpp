@@ -1,0 +1,82 @@
+#include "log/logger.h"
+
+#include <cstring>
+
+a_null_logger null_logger;
+
+a_null_logger::a_null_logger() = default;
+
+a_null_logger::~a_null_logger()
+{
+    // The static instance is never released; clear its count so the base check holds at exit.
+    count_.store(0);
+}
+
+char level_char(int level)
+{
+    static const char chars[] = "0123 ?-";
+    if (level < 0)
+        return chars[6];
+    if (level > 4)
+        return chars[5];
+    return chars[level];
+}
+
+void logger::write(int level, const char* format, ...)
+{
+    std::string prefix;
+    prefix.reserve(64);
+    prefix += level_char(level);
+    prefix += ' ';
+    va_list args;
+    va_start(args, format);
+    vwrite(prefix, format, args);
+    va_end(args);
+}
+
+std_fh_logger::std_fh_logger(FILE* stream, bool no_prefix) : stream_(stream), no_prefix_(no_prefix) {}
+
+std_fh_logger::~std_fh_logger()
+{
+    if (stream_ && stream_ != stdout)
+        std::fclose(stream_);
+}
+
+void std_fh_logger::vwrite(std::string& prefix, const char* format, va_list args)
+{
+    if (!prefix.empty() && !no_prefix_)
+        std::fprintf(stream_, "%s", prefix.c_str());
+    std::vfprintf(stream_, format, args);
+    // A console stream is unbuffered; a redirected one (a file, a pipe in tests) is flushed per
+    // line so that a crash or a hard exit loses nothing already logged.
+    std::fflush(stream_);
+}
+
+std::string format_time_stamp(const local_time& t)
+{
+    char buffer[128];
+    long offset = -t.bias_minutes / 60;
+    int n = std::snprintf(buffer, sizeof buffer, "%04u.%02u.%02u %02u:%02u:%02u.%03u (UTC%+d) ", t.year, t.month,
+                          t.day, t.hour, t.minute, t.second, t.millis, static_cast<int>(offset));
+    if (n < 0)
+        return std::string();
+    return std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+}
+
+time_logger::time_logger(logger* inner, local_time_source clock) : inner_(inner), clock_(clock)
+{
+    VX_ASSERT(inner_ != nullptr, "time_logger needs an inner logger");
+    VX_ASSERT(clock_ != nullptr, "time_logger needs a clock");
+    inner_->add_ref();
+}
+
+time_logger::~time_logger()
+{
+    inner_->release();
+}
+
+void time_logger::vwrite(std::string& prefix, const char* format, va_list args)
+{
+    prefix.insert(0, format_time_stamp(clock_()));
+    inner_->vwrite(prefix, format, args);
+}

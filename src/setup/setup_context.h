@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ini/ini_parse_cb.h"
+#include "log/api_error_logger.h"
+#include "log/logger.h"
+#include "package/file_index.h"
+
+// What an installation or update has created, in creation order, for rollback and for the
+// undo record: directories (d), files (f), registry keys under HKEY_CURRENT_USER (k) and under
+// HKEY_LOCAL_MACHINE (K), keys as subkey paths without the root.
+struct undo_lists {
+    std::vector<std::wstring> d;
+    std::vector<std::wstring> f;
+    std::vector<std::wstring> k;
+    std::vector<std::wstring> K;
+};
+
+enum ui_mode_value : uint32_t { ui_interactive = 1, ui_express = 2, ui_hidden = 3 };
+
+// Elevation type in the program's own numbering.
+enum elevation_value : uint32_t { elevation_unknown = 0, elevation_default = 1, elevation_limited = 2, elevation_full = 3 };
+
+// The one record every part of the setup reads: rights and environment, paths, interface mode,
+// the package's file index, what the installation changed so far, and where log lines go.
+class setup_context2 : public ini_parse_cb {
+public:
+    setup_context2();
+    ~setup_context2() override;
+    setup_context2(const setup_context2&) = delete;
+    setup_context2& operator=(const setup_context2&) = delete;
+
+    // Settings-file problems are only logged.
+    void unrecognized_key(const ini_problem& problem) override;
+    void invalid_value(const ini_problem& problem) override;
+
+    // Fills rights, WOW64 state, paths and the package version. Fails only when the module path
+    // or the package version cannot be read.
+    [[nodiscard]] bool probe(const std::wstring& app_folder_name);
+    // Switches logging to a time-stamped console; true when it did so now (at most once a run).
+    bool open_console();
+    void log_environment();
+    // Once per run; a second call is a programming error.
+    [[nodiscard]] bool disable_fs_redirection();
+
+    logger& log() const { return *logger_; }
+    api_error_logger& errors() { return errors_; }
+    // Replaces the logger (tests and console mode); takes its own reference.
+    void set_logger(logger* l);
+
+    bool is_admin = false;
+    uint32_t elevation = elevation_unknown;
+    bool needs_elevation = false;
+    bool wow64 = false;
+    uint32_t registry_view = 0;  // 0x100 (KEY_WOW64_64KEY) under WOW64
+    std::wstring self;
+    std::wstring path_admin;
+    std::wstring path_user;
+    uint32_t ui_mode = ui_interactive;
+    bool ui_console = false;
+    bool elevating = false;
+    std::wstring package_path;
+    file_index files;
+    uint32_t package_version[4] = {0, 0, 0, 0};
+    std::wstring app_path;
+    std::wstring install_dir;
+    undo_lists undo;
+    bool fs_redirect_off = false;
+    void* fs_redirect_saved = nullptr;
+    bool console = false;
+    bool launched = false;
+
+private:
+    logger* logger_;
+    api_error_logger errors_;
+};

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "log/logger.h"
+
+namespace {
+
+// Collects the prefix and the message of each line.
+class capture_logger final : public logger {
+public:
+    void vwrite(std::string& prefix, const char* format, va_list args) override
+    {
+        char buffer[512];
+        vsnprintf(buffer, sizeof buffer, format, args);
+        text += prefix + buffer;
+    }
+    std::string text;
+};
+
+local_time fixed_time()
+{
+    local_time t;
+    t.year = 2026;
+    t.month = 12;
+    t.day = 3;
+    t.hour = 4;
+    t.minute = 5;
+    t.second = 6;
+    t.millis = 7;
+    t.bias_minutes = -60;
+    return t;
+}
+
+TEST(logger, level_characters)
+{
+    const struct {
+        int level;
+        char c;
+    } cases[] = {{-1, '-'}, {0, '0'}, {1, '1'}, {2, '2'}, {3, '3'}, {4, ' '}, {5, '?'}, {7, '?'}, {-100, '-'}};
+    for (const auto& c : cases)
+        EXPECT_EQ(level_char(c.level), c.c) << c.level;
+}
+
+TEST(logger, time_stamp_shows_the_base_bias_in_whole_hours)
+{
+    const struct {
+        long bias;
+        const char* offset;
+    } cases[] = {{0, "(UTC+0)"}, {-60, "(UTC+1)"}, {-330, "(UTC+5)"}, {300, "(UTC-5)"}, {210, "(UTC-3)"}, {-765, "(UTC+12)"}};
+    for (const auto& c : cases) {
+        local_time t = fixed_time();
+        t.bias_minutes = c.bias;
+        EXPECT_EQ(format_time_stamp(t), std::string("2026.12.03 04:05:06.007 ") + c.offset + " ");
+    }
+}
+
+TEST(logger, time_logger_line_layout)
+{
+    auto* inner = new capture_logger;
+    auto* timed = new time_logger(inner, &fixed_time);
+    timed->write(3, "Environment:\n");
+    timed->write(4, "detail %d\n", 9);
+    EXPECT_EQ(inner->text,
+              "2026.12.03 04:05:06.007 (UTC+1) 3 Environment:\n"
+              "2026.12.03 04:05:06.007 (UTC+1)   detail 9\n");
+    EXPECT_TRUE(timed->release());  // drops its own reference on inner
+    EXPECT_TRUE(inner->release());  // the creator's reference was the last
+}
+
+TEST(logger, stream_logger_writes_prefix_and_message)
+{
+    FILE* f = tmpfile();
+    ASSERT_NE(f, nullptr);
+    auto* out = new std_fh_logger(f, false);
+    out->write(0, "failed %s\n", "here");
+    out->write(7, "odd");
+    fflush(f);
+    rewind(f);
+    char buffer[64] = {};
+    size_t n = fread(buffer, 1, sizeof buffer - 1, f);
+    EXPECT_EQ(std::string(buffer, n), "0 failed here\n? odd");
+    EXPECT_TRUE(out->release());  // closes f
+}
+
+TEST(logger, null_logger_is_never_destroyed)
+{
+    EXPECT_FALSE(null_logger.release());
+    null_logger.add_ref();
+    null_logger.write(0, "discarded %d\n", 1);
+    EXPECT_TRUE(is_null_logger(&null_logger));
+}
+
+TEST(logger_death, release_below_one_aborts)
+{
+    auto* l = new capture_logger;
+    l->add_ref();
+    EXPECT_TRUE(!l->release());
+    EXPECT_TRUE(l->release());
+    EXPECT_DEATH(
+        {
+            auto* again = new capture_logger;
+            again->release();
+            again->release();
+        },
+        "");
+}
+
+}  // namespace
