@@ -92,19 +92,31 @@ TEST(logger, null_logger_is_never_destroyed)
     EXPECT_TRUE(is_null_logger(&null_logger));
 }
 
-TEST(logger_death, release_below_one_aborts)
+// A logger whose count a test can break on purpose.
+class breakable_logger final : public logger {
+public:
+    void vwrite(std::string&, const char*, va_list) override {}
+    void drop_count() { count_.store(0); }
+};
+
+TEST(logger_death, broken_reference_counts_abort)
 {
-    auto* l = new capture_logger;
-    l->add_ref();
-    EXPECT_TRUE(!l->release());
-    EXPECT_TRUE(l->release());
     EXPECT_DEATH(
         {
-            auto* again = new capture_logger;
-            again->release();
-            again->release();
+            breakable_logger l;
+            l.drop_count();
+            l.add_ref();
         },
         "");
+    EXPECT_DEATH(
+        {
+            breakable_logger l;
+            l.drop_count();
+            l.release();
+        },
+        "");
+    // Destroyed while its creator still holds the first reference.
+    EXPECT_DEATH(delete new breakable_logger, "");
 }
 
 }  // namespace
