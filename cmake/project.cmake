@@ -2,7 +2,8 @@
 
 add_library(vx_flags INTERFACE)
 target_compile_options(vx_flags INTERFACE
-  -Wall -Wextra -Wshadow -Wconversion -Wimplicit-fallthrough -fno-exceptions)
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wshadow -Wconversion -Wimplicit-fallthrough>
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
 target_compile_definitions(vx_flags INTERFACE VX_VERSION_TEXT="${VX_VERSION}")
 
 if(WIN32)
@@ -10,7 +11,7 @@ if(WIN32)
   # calls), and the import check in the tests keeps newer functions out of the import table.
   target_compile_definitions(vx_flags INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600 WINVER=0x0600 _WIN32_IE=0x0600)
-  target_compile_options(vx_flags INTERFACE -municode)
+  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-municode>)
   target_link_options(vx_flags INTERFACE -municode -static -static-libgcc -static-libstdc++)
 elseif(VX_TREE STREQUAL "asan")
   target_compile_options(vx_flags INTERFACE -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -62,4 +63,18 @@ function(vx_fuzzer)
   add_test(NAME ${F_NAME}
     COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${work} ${F_SEEDS})
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()
+
+# vx_add_resources(target): links the setup program's resources (manifest, icon, logo, version,
+# string table) into an executable, so tests that read the string table see the real texts.
+function(vx_add_resources target)
+  if(NOT WIN32)
+    return()
+  endif()
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/res/setup.rc)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/src/res ${CMAKE_SOURCE_DIR}/src/res)
+  target_compile_definitions(${target} PRIVATE
+    VX_VERSION_MAJOR=${VX_VERSION_MAJOR} VX_VERSION_MINOR=${VX_VERSION_MINOR}
+    VX_VERSION_BUILD=${VX_VERSION_BUILD} VX_VERSION_REVISION=${VX_VERSION_REVISION})
+  add_dependencies(${target} vx_artwork)
 endfunction()

@@ -1,0 +1,85 @@
+#include "setup/command_line.h"
+
+#include <cwchar>
+
+#include "log/utf8.h"
+#include "setup/setup_app.h"
+
+namespace {
+
+using option_action = void (*)(setup_app& app, const wchar_t* value);
+
+struct option {
+    const wchar_t* name;
+    bool takes_value;
+    option_action apply;
+};
+
+void open_console_option(setup_app& app, const wchar_t*)
+{
+    if (app.context.open_console())
+        app.context.log().write(3, "Parsing command line parameters...\n");
+}
+
+// Compared whole and case-sensitively, in this order; the first equal option applies.
+const option options[] = {
+    {L"--console", false, open_console_option},
+    {L"--package", true, [](setup_app& app, const wchar_t* v) { app.context.package_path = v; }},
+    {L"--elevating", false, [](setup_app& app, const wchar_t*) { app.context.elevating = true; }},
+    {L"--install", true,
+     [](setup_app& app, const wchar_t* v) {
+         app.setup_mode = mode_settings_install;
+         app.settings_path = v;
+     }},
+    {L"--update", true,
+     [](setup_app& app, const wchar_t* v) {
+         app.setup_mode = mode_settings_update;
+         app.settings_path = v;
+     }},
+    {L"-q", false, [](setup_app& app, const wchar_t*) { app.context.ui_mode = ui_express; }},
+    {L"--preset", false, [](setup_app& app, const wchar_t*) { app.context.ui_mode = ui_express; }},
+    {L"--express", false, [](setup_app& app, const wchar_t*) { app.context.ui_mode = ui_express; }},
+    {L"-Q", false, [](setup_app& app, const wchar_t*) { app.context.ui_mode = ui_hidden; }},
+    {L"--hidden", false, [](setup_app& app, const wchar_t*) { app.context.ui_mode = ui_hidden; }},
+    {L"--as-admin", false, [](setup_app& app, const wchar_t*) { app.install.as_admin = true; }},
+    {L"--as-user", false, [](setup_app& app, const wchar_t*) { app.install.as_admin = false; }},
+    // Accepted for scripts that pass it; the install procedure decides on launching by itself.
+    {L"--auto-launch", false, [](setup_app& app, const wchar_t*) { app.install.launch_app = false; }},
+    {L"-e", true,
+     [](setup_app& app, const wchar_t* v) {
+         app.update.this_exe = v;
+         app.update.as_admin = false;
+     }},
+};
+
+const option* find_option(const wchar_t* argument)
+{
+    for (const option& o : options)
+        if (std::wcscmp(o.name, argument) == 0)
+            return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, wchar_t** argv, setup_app& app)
+{
+    for (int i = 1; i < argc; ++i) {
+        app.context.log().write(3, "  [%s]\n", to_utf8(argv[i]).c_str());
+        const option* o = find_option(argv[i]);
+        if (!o) {
+            app.context.log().write(0, "    Unrecognized parameter\n");
+            return false;
+        }
+        const wchar_t* value = nullptr;
+        if (o->takes_value) {
+            if (i + 1 >= argc) {
+                app.context.log().write(0, "    Parameter is missing its argument\n");
+                return false;
+            }
+            value = argv[++i];  // a value is never logged nor taken for an option
+        }
+        o->apply(app, value);
+    }
+    return true;
+}

@@ -1,0 +1,127 @@
+#include "setup/setup_context.h"
+
+#include <windows.h>
+
+#include "install/special_folder.h"
+#include "log/utf8.h"
+#include "platform/console.h"
+#include "platform/file_version.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/registry.h"
+#include "platform/token.h"
+#include "platform/wow64.h"
+
+setup_context2::setup_context2() : logger_(&null_logger)
+{
+    logger_->add_ref();
+}
+
+setup_context2::~setup_context2()
+{
+    if (fs_redirect_off && !revert_fs_redirection(fs_redirect_saved, &errors_))
+        logger_->write(0, "Failed to restore file system redirection\n");
+    logger_->release();
+}
+
+void setup_context2::set_logger(logger* l)
+{
+    logger* next = l ? l : &null_logger;
+    next->add_ref();
+    logger_->release();
+    logger_ = next;
+    errors_.set_logger(logger_);
+}
+
+void setup_context2::unrecognized_key(const ini_problem& problem)
+{
+    logger_->write(0, "Unrecognized ini key [%s] in file [%s], line %u\n", problem.key.c_str(), problem.file.c_str(),
+                   static_cast<unsigned>(problem.line));
+}
+
+void setup_context2::invalid_value(const ini_problem& problem)
+{
+    logger_->write(0, "Invalid ini value for key [%s] in file [%s], line %u - [%s]\n", problem.key.c_str(),
+                   problem.file.c_str(), static_cast<unsigned>(problem.line), problem.value.c_str());
+    if (!problem.error.empty())
+        logger_->write(3, "-> %s\n", problem.error.c_str());
+}
+
+namespace {
+
+const wchar_t current_version_key[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+constexpr int csidl_profile = 40;  // CSIDL_PROFILE
+
+}  // namespace
+
+bool setup_context2::probe(const std::wstring& app_folder_name)
+{
+    is_admin = ::is_admin();
+    uint32_t type = elevation_unknown;
+    if (get_elevation(type, &errors_))
+        elevation = type;
+    needs_elevation = !is_admin || elevation == elevation_limited;
+    wow64 = is_wow64(&errors_);
+    registry_view = wow64 ? KEY_WOW64_64KEY : 0;
+
+    if (!get_module_path(self, &errors_))
+        return false;
+    package_path = self;
+    if (!read_file_version(package_path.c_str(), package_version, &errors_))
+        return false;
+
+    // On 64-bit Windows the 64-bit view names the 64-bit program files folder, even for this
+    // 32-bit process.
+    std::wstring program_files;
+    if (reg_get_string(HKEY_LOCAL_MACHINE, current_version_key, L"ProgramFilesDir", program_files, registry_view,
+                       &errors_))
+        path_admin = with_backslash(program_files) + app_folder_name;
+
+    std::wstring profile;
+    if (!get_special_folder(csidl_profile, profile, &errors_))
+        return true;
+    path_user = with_backslash(profile) + L"Program Files\\" + app_folder_name;
+    return true;
+}
+
+bool setup_context2::open_console()
+{
+    if (!is_null_logger(logger_))
+        return false;
+    // The console must exist before the stream logger writes to the reopened standard output.
+    if (!::open_console())
+        return false;
+    size_console();
+    auto* out = new std_fh_logger(stdout, false);
+    logger* timed = make_time_logger(out);
+    out->release();  // the time logger holds the only reference now
+    set_logger(timed);
+    timed->release();
+    console = true;
+    return true;
+}
+
+void setup_context2::log_environment()
+{
+    if (is_null_logger(logger_))
+        return;
+    logger_->write(3, "Environment:\n");
+    logger_->write(3, "  is_admin          %d\n", is_admin ? 1 : 0);
+    logger_->write(3, "  elevation         %d\n", static_cast<int>(elevation));
+    logger_->write(3, "  needs_elevation   %d\n", needs_elevation ? 1 : 0);
+    logger_->write(3, "  wow64             %d\n", wow64 ? 1 : 0);
+    logger_->write(3, "  self              %s\n", to_utf8(self).c_str());
+    logger_->write(3, "  path_admin        %s\n", to_utf8(path_admin).c_str());
+    logger_->write(3, "  path_user         %s\n", to_utf8(path_user).c_str());
+}
+
+bool setup_context2::disable_fs_redirection()
+{
+    VX_ASSERT(!fs_redirect_off && fs_redirect_saved == nullptr, "file system redirection switched off twice");
+    if (!wow64)
+        return true;
+    if (!::disable_fs_redirection(fs_redirect_saved, &errors_))
+        return false;
+    fs_redirect_off = true;
+    return true;
+}

@@ -1,0 +1,92 @@
+#include "setup/setup_main.h"
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/entry_points.h"
+#include "platform/system_library.h"
+#include "platform/windows_class.h"
+#include "setup/app_identity.h"
+#include "setup/command_line.h"
+#include "setup/direct_run.h"
+#include "setup/exit_codes.h"
+#include "setup/setup_app.h"
+#include "setup/settings_file_run.h"
+
+namespace {
+
+constexpr int app_icon_id = 123;
+
+void start_up()
+{
+    (void)windows_class();
+    (void)CoInitialize(nullptr);
+    resolve_entry_points();
+    std::srand(GetTickCount());
+    // Rich edit classes for the licence page; a missing library only costs that page its text.
+    (void)load_system_library(L"RichEd20.dll");
+    (void)load_system_library(L"Msftedit.dll");
+    app_identity& id = app_id();
+    id.instance = GetModuleHandleW(nullptr);
+    id.icon = LoadIconW(id.instance, MAKEINTRESOURCEW(app_icon_id));
+}
+
+bool console_requested_by_keys()
+{
+    return (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
+}
+
+void flash_console()
+{
+    HWND console = GetConsoleWindow();
+    if (!console)
+        return;
+    SetForegroundWindow(console);
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof flash;
+    flash.hwnd = console;
+    flash.dwFlags = FLASHW_ALL;
+    flash.uCount = 5;
+    flash.dwTimeout = 650;
+    FlashWindowEx(&flash);
+}
+
+int finish(const setup_app& app, int code)
+{
+    if (app.context.console) {
+        flash_console();
+        std::printf("\nCompleted with %d\n\nPress Enter to exit...\n", code);
+        (void)std::getchar();
+    }
+    return code;
+}
+
+}  // namespace
+
+int setup_main(int argc, wchar_t** argv)
+{
+    start_up();
+    // Never destroyed: windows, workers and the loggers may still use it while the process ends.
+    auto* app = new setup_app;
+    setup_context2& ctx = app->context;
+
+    if (!ctx.probe(L"Valmox 2"))
+        return finish(*app, exit_probe_failed);
+    if (console_requested_by_keys() && ctx.open_console())
+        ctx.log().write(3, "--- Valmox 2 setup log ---\n");
+    if (!parse_command_line(argc, argv, *app))
+        return finish(*app, exit_bad_command_line);
+    ctx.log_environment();
+    if (ctx.elevating && ctx.needs_elevation) {
+        // The elevated copy did not get full rights: the parent reports the failed restart, so
+        // this copy ends at once, without waiting for Enter on its console.
+        ctx.log().write(0, "Started with --elevating, but no Admin priviles\n");
+        return exit_not_elevated;
+    }
+    if (!app->settings_path.empty())
+        return finish(*app, run_settings_file(*app));
+    return finish(*app, run_direct(*app));
+}
