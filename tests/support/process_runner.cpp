@@ -1,0 +1,57 @@
+#include "support/process_runner.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+std::wstring bin_folder()
+{
+    std::vector<wchar_t> buffer(32768);
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    std::wstring path(buffer.data(), n);
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms)
+{
+    run_result result;
+    std::wstring command = L"\"" + program + L"\"";
+    if (!arguments.empty())
+        command += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return result;
+    result.started = true;
+    if (WaitForSingleObject(process.hProcess, limit_ms) == WAIT_OBJECT_0) {
+        result.finished = true;
+        GetExitCodeProcess(process.hProcess, &result.exit_code);
+    } else {
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+scratch_folder::scratch_folder(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    path_ = std::wstring(temp, n) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+scratch_folder::~scratch_folder()
+{
+    // SHFileOperation wants a double-zero-terminated list.
+    std::wstring from = path_.substr(0, path_.size() - 1);
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}

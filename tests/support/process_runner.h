@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Starts programs the way a person or a deployment script would, for tests of whole runs.
+struct run_result {
+    bool started = false;
+    bool finished = false;  // ended within the time limit
+    DWORD exit_code = 0;
+};
+
+// The folder of the running test program, with a trailing backslash: the built programs lie beside it.
+std::wstring bin_folder();
+
+// Runs "<program> <arguments>" and waits for it; a program still running at the limit is ended.
+run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms = 60000);
+
+// Scratch folder under the temp folder, removed with its content by the destructor.
+class scratch_folder {
+public:
+    explicit scratch_folder(const wchar_t* name);
+    ~scratch_folder();
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+    const std::wstring& path() const { return path_; }  // with a trailing backslash
+
+private:
+    std::wstring path_;
+};
