@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/windows_class.h"
+
+namespace {
+
+// Zero until the version has been read once; reading it again gives the same answer, so two
+// threads racing on the first read do no harm.
+std::atomic<int> current_class{windows_unknown};
+
+int read_windows_class()
+{
+    OSVERSIONINFOEXW info = {};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info)) || info.dwPlatformId != VER_PLATFORM_WIN32_NT)
+        return windows_unknown;
+    // SM_SERVERR2 is only asked on 5.2, where it tells Server 2003 R2 from Server 2003 and 64-bit XP.
+    const bool r2 = info.dwMajorVersion == 5 && info.dwMinorVersion == 2 && GetSystemMetrics(SM_SERVERR2) != 0;
+    return classify_windows(info.dwMajorVersion, info.dwMinorVersion, info.wProductType, info.dwBuildNumber, r2);
+}
+
+}  // namespace
+
+int windows_class()
+{
+    int cls = current_class.load();
+    if (cls == windows_unknown) {
+        cls = read_windows_class();
+        current_class.store(cls);
+    }
+    return cls;
+}
