@@ -1,0 +1,127 @@
+#include "support/dialog_driver.h"
+
+#include <algorithm>
+
+namespace {
+
+std::wstring window_text(HWND window)
+{
+    wchar_t buffer[4096];
+    int n = GetWindowTextW(window, buffer, 4096);
+    return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+std::wstring class_of(HWND window)
+{
+    wchar_t buffer[256];
+    int n = GetClassNameW(window, buffer, 256);
+    return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+struct search {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK find_dialog(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == s->pid && IsWindowVisible(window) && class_of(window) == L"#32770") {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct controls {
+    std::vector<HWND> statics;
+    std::vector<HWND> buttons;
+};
+
+BOOL CALLBACK collect_control(HWND window, LPARAM param)
+{
+    auto* c = reinterpret_cast<controls*>(param);
+    std::wstring cls = class_of(window);
+    std::transform(cls.begin(), cls.end(), cls.begin(), towlower);
+    if (cls == L"static" && !window_text(window).empty())
+        c->statics.push_back(window);
+    else if (cls == L"button")
+        c->buttons.push_back(window);
+    return TRUE;
+}
+
+std::wstring without_ampersand(std::wstring text)
+{
+    text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+    return text;
+}
+
+seen_dialog answer(HWND dialog, const std::wstring& press)
+{
+    seen_dialog seen;
+    seen.title = window_text(dialog);
+    controls c;
+    EnumChildWindows(dialog, collect_control, reinterpret_cast<LPARAM>(&c));
+    for (HWND s : c.statics) {
+        if (!seen.text.empty())
+            seen.text += L"\n";
+        seen.text += window_text(s);
+    }
+    HWND target = nullptr;
+    for (HWND b : c.buttons)
+        if (without_ampersand(window_text(b)) == without_ampersand(press))
+            target = b;
+    if (!target && !c.buttons.empty())
+        target = c.buttons.front();
+    if (target) {
+        seen.button = window_text(target);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), BN_CLICKED), reinterpret_cast<LPARAM>(target));
+    } else {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+    return seen;
+}
+
+}  // namespace
+
+driven_run run_and_answer(const std::wstring& program, const std::wstring& arguments, const std::wstring& press,
+                          DWORD limit_ms)
+{
+    driven_run run;
+    std::wstring command = L"\"" + program + L"\"";
+    if (!arguments.empty())
+        command += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return run;
+    run.started = true;
+    DWORD waited = 0;
+    HWND last_answered = nullptr;
+    while (waited < limit_ms) {
+        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) {
+            run.finished = true;
+            GetExitCodeProcess(process.hProcess, &run.exit_code);
+            break;
+        }
+        waited += 100;
+        search s{process.dwProcessId, nullptr};
+        EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&s));
+        // Give the box a moment to lay out its controls, and answer each box once.
+        if (s.found && s.found != last_answered) {
+            Sleep(200);
+            run.dialogs.push_back(answer(s.found, press));
+            last_answered = s.found;
+        }
+    }
+    if (!run.finished) {
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return run;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// What a person saw and did while a program ran: the texts of each message box it showed, in
+// order, and the button pressed on it.
+struct seen_dialog {
+    std::wstring title;
+    std::wstring text;    // the message: every static text of the box, joined by newlines
+    std::wstring button;  // the caption of the button that was pressed
+};
+
+struct driven_run {
+    bool started = false;
+    bool finished = false;
+    DWORD exit_code = 0;
+    std::vector<seen_dialog> dialogs;
+};
+
+// Runs "<program> <arguments>", and whenever a top-level dialog of that process appears, reads
+// its texts and presses the button captioned press (the first button when none matches).
+// A program still running at the limit is ended; no run can hang the test.
+driven_run run_and_answer(const std::wstring& program, const std::wstring& arguments, const std::wstring& press = L"OK",
+                          DWORD limit_ms = 60000);
