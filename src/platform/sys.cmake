@@ -9,5 +9,9 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/entry_points.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windows_class_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/token.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/registry.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wow64.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/process.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/console.cpp)
 endif()
