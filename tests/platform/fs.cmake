@@ -1,0 +1,2 @@
+# The path rules run natively under the sanitizers too; the file-system calls run under Wine.
+vx_test(NAME path_test PURE SOURCES ${CMAKE_CURRENT_LIST_DIR}/path_test.cpp)
