@@ -1,0 +1,158 @@
+// The file object against real files and pipes (under Wine): position tracking and its reports.
+#include <gtest/gtest.h>
+
+#include "fs_scratch.h"
+#include "log/utf8.h"
+
+namespace {
+
+void expect_record(const api_error& record, const char* api, unsigned long code, const std::string& details)
+{
+    EXPECT_EQ(record.api, api);
+    EXPECT_EQ(record.code, code);
+    EXPECT_EQ(record.details, details);
+}
+
+TEST(file_handle, failed_open_reports_the_path_and_the_arguments)
+{
+    scratch_folder scratch;
+    std::wstring path = scratch / L"missing-\u00e9.txt";
+    collect_errors errors;
+    file_handle file;
+    EXPECT_FALSE(file.open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, &errors));
+    EXPECT_FALSE(file.is_open());
+    ASSERT_EQ(errors.records.size(), 1U);
+    expect_record(errors.records[0], "CreateFile", ERROR_FILE_NOT_FOUND,
+                  to_utf8(scratch.path()) + "missing-\xC3\xA9.txt 80000000 00000001 00000003 00000080");
+    expect_record(file.last_error(), "CreateFile", ERROR_FILE_NOT_FOUND, errors.records[0].details);
+
+    // Without a callback the failure is still kept by the object.
+    file_handle quiet;
+    EXPECT_FALSE(quiet.open(path, GENERIC_WRITE, 0, OPEN_EXISTING, 0));
+    expect_record(quiet.last_error(), "CreateFile", ERROR_FILE_NOT_FOUND,
+                  to_utf8(path) + " 40000000 00000000 00000003 00000000");
+}
+
+TEST(file_handle, position_follows_reads_writes_and_seeks)
+{
+    scratch_folder scratch;
+    collect_errors errors;
+    file_handle file;
+    ASSERT_TRUE(file.open(scratch / L"data.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, 0, &errors));
+    EXPECT_EQ(file.path(), scratch / L"data.bin");
+    EXPECT_EQ(file.position(), 0U);
+    ASSERT_TRUE(file.write("0123456789", 10));
+    EXPECT_EQ(file.position(), 10U);
+    uint64_t size = 0;
+    ASSERT_TRUE(file.size(size));
+    EXPECT_EQ(size, 10U);
+
+    ASSERT_TRUE(file.seek(2, FILE_BEGIN));
+    EXPECT_EQ(file.position(), 2U);
+    char buffer[32] = {};
+    ASSERT_TRUE(file.read_exact(buffer, 4));
+    EXPECT_EQ(std::string(buffer, 4), "2345");
+    EXPECT_EQ(file.position(), 6U);
+    ASSERT_TRUE(file.seek(-1, FILE_CURRENT));
+    EXPECT_EQ(file.position(), 5U);
+    ASSERT_TRUE(file.seek(0, FILE_END));
+    EXPECT_EQ(file.position(), 10U);
+
+    // A short read is a plain false: nothing is reported or recorded.
+    ASSERT_TRUE(file.seek(7, FILE_BEGIN));
+    EXPECT_FALSE(file.read_exact(buffer, 20));
+    EXPECT_EQ(file.position(), 10U);
+    DWORD done = 99;
+    EXPECT_TRUE(file.read(buffer, 5, done));
+    EXPECT_EQ(done, 0UL);
+    EXPECT_TRUE(errors.records.empty());
+    EXPECT_TRUE(file.last_error().api.empty());
+}
+
+TEST(file_handle, failed_seek_keeps_the_position_and_close_clears_the_failure)
+{
+    scratch_folder scratch;
+    collect_errors errors;
+    file_handle file;
+    ASSERT_TRUE(file.open(scratch / L"seek.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, 0, &errors));
+    ASSERT_TRUE(file.write("0123456789", 10));
+    EXPECT_FALSE(file.seek(-100, FILE_BEGIN));
+    EXPECT_EQ(file.position(), 10U);
+    ASSERT_EQ(errors.records.size(), 1U);
+    expect_record(errors.records[0], "SetFilePointerEx", ERROR_NEGATIVE_SEEK, "0 10");
+    expect_record(file.last_error(), "SetFilePointerEx", ERROR_NEGATIVE_SEEK, "0 10");
+
+    file.close();
+    EXPECT_FALSE(file.is_open());
+    EXPECT_TRUE(file.last_error().api.empty());
+    EXPECT_EQ(file.last_error().code, 0UL);
+    EXPECT_TRUE(file.last_error().details.empty());
+    // Closed and reopened, the object starts over.
+    ASSERT_TRUE(file.open(scratch / L"seek.bin", GENERIC_READ, 0, OPEN_EXISTING, 0, &errors));
+    EXPECT_EQ(file.position(), 0U);
+}
+
+TEST(file_handle, refused_reads_and_writes_are_reported)
+{
+    scratch_folder scratch;
+    std::wstring path = scratch / L"one-way.bin";
+    ASSERT_TRUE(write_file(path, "abc"));
+    collect_errors errors;
+    {
+        file_handle reader;
+        ASSERT_TRUE(reader.open(path, GENERIC_READ, 0, OPEN_EXISTING, 0, &errors));
+        EXPECT_FALSE(reader.write("xyz", 3));
+        EXPECT_EQ(reader.position(), 0U);
+    }
+    {
+        file_handle writer;
+        ASSERT_TRUE(writer.open(path, GENERIC_WRITE, 0, OPEN_EXISTING, 0, &errors));
+        char buffer[3];
+        DWORD done = 0;
+        EXPECT_FALSE(writer.read(buffer, 3, done));
+        EXPECT_EQ(writer.position(), 0U);
+    }
+    ASSERT_EQ(errors.records.size(), 2U);
+    expect_record(errors.records[0], "WriteFile", ERROR_ACCESS_DENIED, "3");
+    EXPECT_EQ(errors.records[1].api, "ReadFile");
+    EXPECT_EQ(errors.records[1].code, static_cast<unsigned long>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(read_file(path), "abc");
+}
+
+TEST(file_handle, destruction_closes_the_handle)
+{
+    scratch_folder scratch;
+    std::wstring path = scratch / L"exclusive.bin";
+    {
+        file_handle first;
+        ASSERT_TRUE(first.open(path, GENERIC_WRITE, 0, CREATE_NEW, 0));
+        file_handle second;
+        EXPECT_FALSE(second.open(path, GENERIC_READ, 0, OPEN_EXISTING, 0));
+        EXPECT_EQ(second.last_error().code, static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    }
+    file_handle again;
+    EXPECT_TRUE(again.open(path, GENERIC_READ, 0, OPEN_EXISTING, 0));
+}
+
+TEST(file_handle_death, misuse_is_a_programming_error)
+{
+    EXPECT_DEATH(
+        {
+            file_handle file;
+            uint64_t size = 0;
+            (void)file.size(size);
+        },
+        "");
+    scratch_folder scratch;
+    std::wstring path = scratch / L"twice.bin";
+    ASSERT_TRUE(write_file(path, "x"));
+    EXPECT_DEATH(
+        {
+            file_handle file;
+            (void)file.open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+            (void)file.open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+        },
+        "");
+}
+
+}  // namespace
