@@ -84,3 +84,6 @@ add_test(NAME package_demo_contents
   COMMAND ${VX_HOST_TOOLS}/vx-pack verify ${vx_demo_package} ${vx_demo_entries})
 add_test(NAME package_test_variants
   COMMAND bash ${CMAKE_SOURCE_DIR}/demo/check-test-packages.sh ${VX_HOST_TOOLS} ${vx_test_packages_dir} ${vx_demo_certs}/ca.pem)
+add_test(NAME package_builder_rules
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/pack/check-pack.sh ${VX_HOST_TOOLS} $<TARGET_FILE:valmox2-setup>
+          ${vx_demo_package} ${CMAKE_BINARY_DIR}/test-work/package_builder_rules)
