@@ -155,4 +155,25 @@ TEST(file_handle_death, misuse_is_a_programming_error)
         "");
 }
 
+// A byte pipe in non-blocking mode takes only what fits in its buffer (under Wine: nothing, for a
+// block larger than the buffer) and answers success with the smaller count: a short write on
+// request.
+TEST(file_handle, short_write_is_reported_without_an_error_code)
+{
+    std::wstring name = L"\\\\.\\pipe\\vx-short-write-" + std::to_wstring(GetCurrentProcessId());
+    unique_hfile server(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
+                                         4096, 0, nullptr));
+    ASSERT_TRUE(server.valid()) << GetLastError();
+    collect_errors errors;
+    file_handle file;
+    ASSERT_TRUE(file.open(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, OPEN_EXISTING, 0, &errors));
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    ASSERT_TRUE(SetNamedPipeHandleState(file.get(), &mode, nullptr, nullptr)) << GetLastError();
+    std::string block(1 << 20, 'x');
+    EXPECT_FALSE(file.write(block.data(), static_cast<DWORD>(block.size())));
+    ASSERT_EQ(errors.records.size(), 1U);
+    expect_record(errors.records[0], "CheckFileWrite", no_error_code, "1048576");
+    EXPECT_LT(file.position(), block.size());
+}
+
 }  // namespace
