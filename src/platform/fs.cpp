@@ -49,7 +49,7 @@ bool get_root_attributes(const path_parts& parts, DWORD& attributes, api_error_c
         return true;
     }
     if (drive_type == DRIVE_UNKNOWN || drive_type == DRIVE_NO_ROOT_DIR) {
-        DWORD error = parts.type == path_type_drive ? ERROR_NOT_READY : ERROR_BAD_NETPATH;
+        DWORD error = parts.type == path_type_drive ? ERROR_NOT_READY : ERROR_DEV_NOT_EXIST;
         SetLastError(error);
         VX_REPORT(cb, "GetDriveType", error, root);
         return false;

@@ -46,20 +46,34 @@ TEST(fs, drive_roots_are_folders_from_their_drive_type)
     }
 }
 
-TEST(fs, root_of_a_missing_drive_reports_the_drive_type)
+TEST(fs, roots_of_missing_drives_and_shares_report_the_drive_type)
 {
-    std::wstring root = missing_drive_root();
-    ASSERT_FALSE(root.empty()) << "every drive letter is in use";
-    collect_errors errors;
-    DWORD attributes = 12;
-    EXPECT_FALSE(get_attributes(root, attributes, &errors));
-    EXPECT_EQ(GetLastError(), 21UL);
-    EXPECT_EQ(attributes, 0UL);
-    ASSERT_EQ(errors.records.size(), 1U);
-    EXPECT_EQ(errors.records[0].api, "GetDriveType");
-    EXPECT_EQ(errors.records[0].code, 21UL);
-    EXPECT_EQ(errors.records[0].details, to_utf8(root));
-    EXPECT_FALSE(is_folder(root));
+    std::wstring drive = missing_drive_root();
+    ASSERT_FALSE(drive.empty()) << "every drive letter is in use";
+    const struct {
+        std::wstring path;
+        unsigned long code;
+        std::wstring root;
+    } cases[] = {
+        {drive, ERROR_NOT_READY, drive},
+        {L"\\\\?\\" + drive, ERROR_NOT_READY, L"\\\\?\\" + drive},
+        {L"\\\\vx-no-server\\share", ERROR_DEV_NOT_EXIST, L"\\\\vx-no-server\\share\\"},
+        {L"\\\\?\\UNC\\vx-no-server\\share\\", ERROR_DEV_NOT_EXIST, L"\\\\?\\UNC\\vx-no-server\\share\\"},
+        {L"\\\\vx-no-server", ERROR_DEV_NOT_EXIST, L"\\\\vx-no-server\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(to_utf8(c.path));
+        collect_errors errors;
+        DWORD attributes = 12;
+        EXPECT_FALSE(get_attributes(c.path, attributes, &errors));
+        EXPECT_EQ(GetLastError(), c.code);
+        EXPECT_EQ(attributes, 0UL);
+        ASSERT_EQ(errors.records.size(), 1U);
+        EXPECT_EQ(errors.records[0].api, "GetDriveType");
+        EXPECT_EQ(errors.records[0].code, c.code);
+        EXPECT_EQ(errors.records[0].details, to_utf8(c.root));
+        EXPECT_FALSE(is_folder(c.path));
+    }
 }
 
 TEST(fs, attributes_and_types_of_files_and_folders)
