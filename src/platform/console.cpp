@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 
 #include "log/fatal.h"
@@ -16,6 +19,32 @@ constexpr SHORT rows = 40;
 
 bool opened = false;
 HANDLE console_input = nullptr;
+
+// Binds a C stream to a console device. Windows' C runtime reopens the streams of a GUI program
+// directly; Wine's refuses a stream that had no descriptor when the process started, so such a
+// stream is first given one of its own.
+bool reopen_stream(FILE* stream, int number, const wchar_t* device, const wchar_t* mode, int flags)
+{
+    if (_wfreopen(device, mode, stream))
+        return true;
+#if defined(_UCRT)
+    static_cast<void>(number);
+    static_cast<void>(flags);
+    return false;
+#else
+    const int fd = _wopen(device, flags);
+    if (fd < 0)
+        return false;
+    if (fd != number) {
+        const bool moved = _dup2(fd, number) == 0;
+        _close(fd);
+        if (!moved)
+            return false;
+    }
+    stream->_file = number;
+    return _wfreopen(device, mode, stream) != nullptr;
+#endif
+}
 
 }  // namespace
 
@@ -35,9 +64,9 @@ bool open_console()
         SetConsoleMode(input, mode | quick_edit | extended_flags);
     // The C streams were bound at start-up to whatever the process had then (nothing, for a
     // GUI program); bind them to the new console.
-    static_cast<void>(_wfreopen(L"CONIN$", L"r", stdin));
-    static_cast<void>(_wfreopen(L"CONOUT$", L"w", stdout));
-    static_cast<void>(_wfreopen(L"CONOUT$", L"w", stderr));
+    static_cast<void>(reopen_stream(stdin, 0, L"CONIN$", L"r", _O_RDONLY));
+    static_cast<void>(reopen_stream(stdout, 1, L"CONOUT$", L"w", _O_WRONLY));
+    static_cast<void>(reopen_stream(stderr, 2, L"CONOUT$", L"w", _O_WRONLY));
     setvbuf(stdin, nullptr, _IONBF, 0);
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
@@ -48,7 +77,12 @@ void size_console()
 {
     if (!console_input)
         return;
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    // A handle of its own: the standard output handle may by now be the write-only one the C
+    // runtime opened, and the size calls need read access as well.
+    HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+        return;
     // The window cannot be larger than the buffer, nor the buffer smaller than the window: set
     // the buffer, then the window, then the buffer again, whichever way the sizes change.
     const COORD size = {columns, rows};
@@ -56,4 +90,5 @@ void size_console()
     SetConsoleScreenBufferSize(output, size);
     SetConsoleWindowInfo(output, TRUE, &window);
     SetConsoleScreenBufferSize(output, size);
+    CloseHandle(output);
 }

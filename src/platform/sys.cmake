@@ -13,5 +13,6 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/wow64.cpp
     ${CMAKE_CURRENT_LIST_DIR}/service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/process.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/console.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/console.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_version.cpp)
 endif()

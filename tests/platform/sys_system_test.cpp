@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "install/special_folder.h"
+#include "log/utf8.h"
+#include "platform/entry_points.h"
+#include "platform/file_version.h"
+#include "platform/handles.h"
+#include "platform/service.h"
+#include "platform/system_library.h"
+#include "platform/windows_class.h"
+#include "platform/wow64.h"
+#include "sys_test_support.h"
+
+namespace {
+
+std::wstring lower(std::wstring text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return text;
+}
+
+void* export_of(const wchar_t* library, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(library), name));
+}
+
+TEST(sys_entry_points, resolved_once_from_the_system_libraries)
+{
+    resolve_entry_points();
+    const unsigned long loads = system_library_loads();
+    resolve_entry_points();
+    EXPECT_EQ(system_library_loads(), loads);
+
+    const entry_points& table = system_entry_points();
+    EXPECT_EQ(reinterpret_cast<void*>(table.IsWow64Process), export_of(L"kernel32.dll", "IsWow64Process"));
+    EXPECT_EQ(reinterpret_cast<void*>(table.Wow64DisableWow64FsRedirection),
+              export_of(L"kernel32.dll", "Wow64DisableWow64FsRedirection"));
+    EXPECT_EQ(reinterpret_cast<void*>(table.NtSetInformationKey), export_of(L"ntdll.dll", "NtSetInformationKey"));
+    EXPECT_EQ(reinterpret_cast<void*>(table.CreateProcessWithTokenW),
+              export_of(L"advapi32.dll", "CreateProcessWithTokenW"));
+    EXPECT_NE(table.IsWow64Process, nullptr);
+    EXPECT_NE(table.NtSetInformationKey, nullptr);
+}
+
+TEST(sys_system_library, loads_from_the_system_folder_only)
+{
+    HMODULE module = load_system_library(L"version.dll");
+    ASSERT_NE(module, nullptr);
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameW(module, path, MAX_PATH), 0u);
+    EXPECT_EQ(lower(path), lower(sys_system_folder() + L"version.dll"));
+    EXPECT_EQ(load_system_library(L"no-such-library.dll"), nullptr);
+}
+
+TEST(sys_file_version, own_version_resource)
+{
+    uint32_t version[4] = {9, 9, 9, 9};
+    sys_collect cb;
+    ASSERT_TRUE(read_file_version(nullptr, version, &cb));
+    EXPECT_EQ(version_text(version), "1.81.23.0");
+    EXPECT_EQ(version[1], 81u);
+
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    uint32_t by_path[4] = {};
+    ASSERT_TRUE(read_file_version(self, by_path, &cb));
+    EXPECT_TRUE(std::equal(version, version + 4, by_path));
+    EXPECT_TRUE(cb.records.empty());
+
+    const uint32_t large[4] = {65535, 0, 4294967295u, 7};
+    EXPECT_EQ(version_text(large), "65535.0.4294967295.7");
+}
+
+TEST(sys_file_version, missing_file_and_missing_resource_are_reported_with_the_path)
+{
+    const std::wstring missing = sys_bin_folder() + L"no-such-file.exe";
+    const std::wstring unversioned = sys_bin_folder() + L"run_limited.exe";
+    for (const std::wstring& path : {missing, unversioned}) {
+        sys_collect cb;
+        std::vector<uint8_t> buffer;
+        EXPECT_EQ(get_version_info(path.c_str(), buffer, &cb), nullptr);
+        ASSERT_EQ(cb.records.size(), 1u);
+        EXPECT_EQ(cb.records[0].api, "GetFileVersionInfoSize");
+        EXPECT_NE(cb.records[0].code, 0u);
+        EXPECT_EQ(cb.records[0].details, to_utf8(path));
+    }
+}
+
+TEST(sys_windows_class, running_system_is_known_and_stable)
+{
+    const int cls = windows_class();
+    EXPECT_GE(cls, windows_xp);
+    EXPECT_LT(cls, windows_newer);
+    EXPECT_EQ(windows_class(), cls);
+    EXPECT_STRNE(windows_class_name(cls), "Unknown");
+}
+
+// The test prefix is 64-bit, so this 32-bit test runs under WOW64.
+TEST(sys_wow64, detected_under_a_64_bit_system)
+{
+    sys_collect cb;
+    EXPECT_TRUE(is_wow64(&cb));
+    EXPECT_TRUE(cb.records.empty());
+}
+
+// The machine field of a PE file's header: 0x14C for x86, 0x8664 for x64.
+WORD pe_machine(const std::wstring& path)
+{
+    unique_hfile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return 0;
+    BYTE header[1024] = {};
+    DWORD read = 0;
+    if (!ReadFile(file.get(), header, sizeof(header), &read, nullptr) || read < 0x40)
+        return 0;
+    const DWORD pe = *reinterpret_cast<const DWORD*>(header + 0x3C);
+    if (pe + 6 > read)
+        return 0;
+    return *reinterpret_cast<const WORD*>(header + pe + 4);
+}
+
+TEST(sys_wow64, redirection_off_shows_the_64_bit_system_folder)
+{
+    const std::wstring kernel32 = sys_system_folder() + L"kernel32.dll";
+    EXPECT_EQ(pe_machine(kernel32), IMAGE_FILE_MACHINE_I386);
+    void* saved = nullptr;
+    sys_collect cb;
+    ASSERT_TRUE(disable_fs_redirection(saved, &cb));
+    const WORD real = pe_machine(kernel32);
+    ASSERT_TRUE(revert_fs_redirection(saved, &cb));
+    EXPECT_EQ(real, IMAGE_FILE_MACHINE_AMD64);
+    EXPECT_EQ(pe_machine(kernel32), IMAGE_FILE_MACHINE_I386);
+    EXPECT_TRUE(cb.records.empty());
+}
+
+TEST(sys_service, registration_and_configuration)
+{
+    EXPECT_FALSE(service_registered(L"valmox2-no-such-service"));
+    EXPECT_TRUE(service_registered(L"RpcSs"));
+
+    service_config config;
+    EXPECT_FALSE(query_service_config(config));  // the application's service is not installed here
+    EXPECT_TRUE(config.empty());
+    EXPECT_FALSE(query_service_config(L"valmox2-no-such-service", config));
+    EXPECT_EQ(config.get(), nullptr);
+
+    ASSERT_TRUE(query_service_config(L"RpcSs", config));
+    ASSERT_NE(config.get(), nullptr);
+    ASSERT_NE(config->lpBinaryPathName, nullptr);
+    EXPECT_NE(lower(config->lpBinaryPathName).find(L"rpcss"), std::wstring::npos);
+}
+
+TEST(sys_special_folder, shell_folders_exist_without_trailing_separator)
+{
+    for (int csidl : {2, 23, 28, 40}) {
+        sys_collect cb;
+        std::wstring path;
+        ASSERT_TRUE(get_special_folder(csidl, path, &cb)) << csidl;
+        ASSERT_FALSE(path.empty());
+        EXPECT_NE(path.back(), L'\\');
+        EXPECT_EQ(path[1], L':');
+        EXPECT_TRUE(cb.records.empty());
+    }
+    std::wstring profile;
+    ASSERT_TRUE(get_special_folder(40, profile));
+    const DWORD attributes = GetFileAttributesW(profile.c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(sys_special_folder, unknown_folder_is_reported_with_its_id)
+{
+    sys_collect cb;
+    std::wstring path = L"stale";
+    EXPECT_FALSE(get_special_folder(0x7E, path, &cb));
+    EXPECT_TRUE(path.empty());
+    ASSERT_EQ(cb.records.size(), 1u);
+    EXPECT_EQ(cb.records[0].api, "SHGetSpecialFolderPath");
+    EXPECT_EQ(cb.records[0].details, "126");
+}
+
+}  // namespace
