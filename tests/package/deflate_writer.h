@@ -91,6 +91,51 @@ inline std::string fixed_literals(const std::string& text)
     return w.str();
 }
 
+// A last fixed block with greedy matches (longest earlier match of at least 3 bytes), so that
+// repetitive text comes out shorter than it went in.
+inline std::string fixed_lz(const std::string& text)
+{
+    static const unsigned length_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const unsigned length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const unsigned distance_base[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
+                                               33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    bit_writer w;
+    block_header(w, true, 1);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t best = 0, best_distance = 0;
+        for (size_t from = pos > 32768 ? pos - 32768 : 0; from < pos; ++from) {
+            size_t len = 0;
+            while (len < 258 && pos + len < text.size() && text[from + len] == text[pos + len])
+                ++len;
+            if (len > best) {
+                best = len;
+                best_distance = pos - from;
+            }
+        }
+        if (best < 3) {
+            fixed_symbol(w, static_cast<unsigned char>(text[pos++]));
+            continue;
+        }
+        unsigned ls = 28;
+        while (length_base[ls] > best)
+            --ls;
+        fixed_symbol(w, 257 + ls);
+        w.bits(static_cast<uint32_t>(best - length_base[ls]), length_extra[ls]);
+        unsigned ds = 29;
+        while (distance_base[ds] > best_distance)
+            --ds;
+        fixed_distance(w, ds);
+        w.bits(static_cast<uint32_t>(best_distance - distance_base[ds]), ds < 4 ? 0 : ds / 2 - 1);
+        pos += best;
+    }
+    fixed_symbol(w, 256);
+    return w.str();
+}
+
 // A last stored block.
 inline std::string stored_block(const std::string& data, bool last = true)
 {
