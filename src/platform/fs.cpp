@@ -13,9 +13,10 @@ bool is_directory(DWORD attributes)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool query_attributes(const std::wstring& path, DWORD& attributes, api_error_cb* cb)
+// The answer of a GetFileAttributesW call that just returned: 0 and a report naming path when it
+// failed.
+bool store_attributes(DWORD value, const std::wstring& path, DWORD& attributes, api_error_cb* cb)
 {
-    DWORD value = lp_GetFileAttributesW(path);
     if (value == INVALID_FILE_ATTRIBUTES) {
         DWORD error = GetLastError();
         attributes = 0;
@@ -24,6 +25,11 @@ bool query_attributes(const std::wstring& path, DWORD& attributes, api_error_cb*
     }
     attributes = value;
     return true;
+}
+
+bool query_attributes(const std::wstring& path, DWORD& attributes, api_error_cb* cb)
+{
+    return store_attributes(lp_GetFileAttributesW(path), path, attributes, cb);
 }
 
 // GetFileAttributesW fails on a bare "C:\" or "\\server\share\" on some systems (a share root has
@@ -39,14 +45,7 @@ bool get_root_attributes(const path_parts& parts, DWORD& attributes, api_error_c
         path_parts plain = parts;
         plain.prefix = 0;
         std::wstring query = format_path(plain, path_end::with_backslash) + L".";
-        DWORD value = GetFileAttributesW(query.c_str());
-        if (value == INVALID_FILE_ATTRIBUTES) {
-            DWORD error = GetLastError();
-            VX_REPORT(cb, "GetFileAttributes", error, query);
-            return false;
-        }
-        attributes = value;
-        return true;
+        return store_attributes(GetFileAttributesW(query.c_str()), query, attributes, cb);
     }
     if (drive_type == DRIVE_UNKNOWN || drive_type == DRIVE_NO_ROOT_DIR) {
         DWORD error = parts.type == path_type_drive ? ERROR_NOT_READY : ERROR_DEV_NOT_EXIST;
@@ -190,12 +189,9 @@ bool create_folder(const std::wstring& path, std::vector<std::wstring>* created,
 
 bool delete_file(const std::wstring& path, api_error_cb* cb)
 {
-    DWORD attributes = lp_GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        DWORD error = GetLastError();
-        VX_REPORT(cb, "GetFileAttributes", error, path);
+    DWORD attributes = 0;
+    if (!query_attributes(path, attributes, cb))
         return false;
-    }
     if (attributes & FILE_ATTRIBUTE_READONLY)
         (void)lp_SetFileAttributesW(path, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
     if (lp_DeleteFileW(path))
@@ -217,8 +213,8 @@ bool remove_folder(const std::wstring& path)
 
 bool replace_file(const std::wstring& from, const std::wstring& to)
 {
-    DWORD attributes = lp_GetFileAttributesW(to);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    DWORD attributes = 0;
+    if (query_attributes(to, attributes, nullptr) && (attributes & FILE_ATTRIBUTE_READONLY))
         (void)lp_SetFileAttributesW(to, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
     return lp_MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
