@@ -20,4 +20,10 @@ if(WIN32 AND VX_HOST_TOOLS)
   target_sources(validation_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/validation_strings.rc)
   target_include_directories(validation_test PRIVATE ${CMAKE_SOURCE_DIR}/src/res)
   add_dependencies(validation_test validation_packages)
+
+  # Through the setup context, once the setup run is part of the build.
+  get_target_property(vx_win_sources vx_win SOURCES)
+  if(vx_win_sources MATCHES "setup_context\\.cpp")
+    target_sources(validation_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/validation_context_test.cpp)
+  endif()
 endif()
