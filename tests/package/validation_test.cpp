@@ -312,6 +312,20 @@ TEST(validation, package_cannot_change_while_it_is_checked)
     EXPECT_TRUE(DeleteFileW(path.c_str()));
 }
 
+TEST(validation, running_program_can_be_held_as_its_own_package)
+{
+    // By default the package is the running executable, whose image the loader keeps mapped: the
+    // hold must not conflict with that. This test program carries no signature.
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const validation_run run = validate(self);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.last.api, "$304");
+    EXPECT_NE(run.message.find(L"        $304() failed with 0x"), std::wstring::npos);
+    EXPECT_EQ(run.message.find(L"<unavailable"), std::wstring::npos);
+}
+
 TEST(validation, package_being_written_elsewhere_is_refused)
 {
     scratch_folder scratch(L"vx-validation-busy");
