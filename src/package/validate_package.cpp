@@ -59,10 +59,10 @@ bool hold_package(const std::wstring& path, unique_hfile& held, api_error_cb* cb
     return true;
 }
 
-bool is_sha2_refusal(const api_error& last, int windows_class)
+bool is_sha2_refusal(const api_error& last, int system_class)
 {
     return last.api == "$208" && last.code == cert_signature_error &&
-           (windows_class == windows_server_2003 || windows_class == windows_server_2003_r2);
+           (system_class == windows_server_2003 || system_class == windows_server_2003_r2);
 }
 
 // The message id of the step that failed, or 0 when every step passed. The file is held from
@@ -85,9 +85,9 @@ unsigned run_checks(const package_validation& v, validation_reporter& reporter, 
 
 }  // namespace
 
-std::wstring validation_failure_text(const api_error& last, int windows_class)
+std::wstring validation_failure_text(const api_error& last, int system_class)
 {
-    if (is_sha2_refusal(last, windows_class))
+    if (is_sha2_refusal(last, system_class))
         return sha2_note;
     const std::string text = format("%s() failed with 0x%08lx", last.api.c_str(), last.code);
     std::wstring wide;

@@ -29,7 +29,7 @@ struct package_validation {
 // The text that replaces "%f": "<name>() failed with 0x<code>" (eight lower-case hex digits), or
 // the note on missing SHA-2 support when Windows Server 2003 (which verifies SHA-2 certificate
 // signatures only with an update) rejected the signature with TRUST_E_CERT_SIGNATURE in "$208".
-std::wstring validation_failure_text(const api_error& last, int windows_class);
+std::wstring validation_failure_text(const api_error& last, int system_class);
 
 // Replaces every "%f" with failure and every "%h" with digest, in one pass over text: nothing
 // inserted is looked at again.
