@@ -7,7 +7,6 @@
 namespace {
 
 entry_points table;
-bool resolved = false;
 
 template <typename Pointer>
 void look_up(HMODULE module, const char* name, Pointer& pointer)
@@ -22,14 +21,8 @@ HMODULE load_known_library(bool have_folder, const wchar_t* name)
     return have_folder ? load_system_library(name) : LoadLibraryW(name);
 }
 
-}  // namespace
-
-void resolve_entry_points()
+void fill_table()
 {
-    if (resolved)
-        return;
-    resolved = true;
-
     std::wstring folder;
     const bool have_folder = get_system_folder(folder);
 
@@ -45,6 +38,16 @@ void resolve_entry_points()
     }
     if (HMODULE advapi32 = load_known_library(have_folder, L"advapi32.dll"))
         look_up(advapi32, "CreateProcessWithTokenW", table.CreateProcessWithTokenW);
+}
+
+}  // namespace
+
+void resolve_entry_points()
+{
+    // A function-local static is filled exactly once, and a thread that arrives meanwhile waits
+    // for it instead of reading a half-filled table.
+    static const bool filled = (fill_table(), true);
+    static_cast<void>(filled);
 }
 
 const entry_points& system_entry_points()

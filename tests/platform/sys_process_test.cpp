@@ -66,6 +66,18 @@ TEST(sys_token, limited_child_of_an_administrator_counts_as_administrator)
 
 // The probe starts without a console, as the setup does when started from the desktop (Wine
 // would otherwise hand the test's console on even to a GUI program).
+// A token without SeIncreaseQuotaPrivilege (a user's filtered token on Windows): the adjustment
+// "succeeds" with error 1300, which counts as a failure, and the shell token is still looked for.
+TEST(sys_token, quota_privilege_missing_from_the_token)
+{
+    const sys_run_result removed = sys_run(probe_exe() + L" quota-removed");
+    ASSERT_TRUE(removed.finished);
+    EXPECT_EQ(removed.exit_code, 1300u);
+    const sys_run_result full = sys_run(probe_exe() + L" quota");
+    ASSERT_TRUE(full.finished);
+    EXPECT_EQ(full.exit_code, 0u);
+}
+
 TEST(sys_console, opened_in_utf8_with_quick_edit_and_sized)
 {
     const sys_run_result result = sys_run(probe_exe() + L" console", DETACHED_PROCESS);
