@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "package/package_image.h"
+#include "package/archive_checks.h"
 
 namespace {
 
@@ -15,35 +15,15 @@ memory_source source_of(const std::string& file)
     return memory_source(reinterpret_cast<const uint8_t*>(file.data()), file.size());
 }
 
-void check_load(const archive_case& c)
-{
-    auto source = source_of(c.file);
-    file_index index;
-    collect_errors errors;
-    const bool loaded = load_archive(source, index, &errors);
-    if (!c.api) {
-        ASSERT_TRUE(loaded) << (errors.records.empty() ? "" : describe(errors.records[0]));
-        EXPECT_TRUE(errors.records.empty());
-        std::vector<std::wstring> names;
-        for (const auto& entry : index.entries) {
-            names.push_back(entry.name);
-            EXPECT_LE(uint64_t{entry.data_offset} + entry.stored_size, index.image.size());
-        }
-        EXPECT_EQ(names, c.names);
-        return;
-    }
-    EXPECT_FALSE(loaded);
-    ASSERT_EQ(errors.records.size(), 1u);
-    EXPECT_EQ(errors.records[0].api, c.api);
-    EXPECT_EQ(errors.records[0].code, check_failed);
-    EXPECT_EQ(errors.records[0].details, c.details);
-}
-
 TEST(archive_parse, load_cases)
 {
     for (const auto& c : archive_cases()) {
         SCOPED_TRACE(c.label);
-        check_load(c);
+        auto source = source_of(c.file);
+        file_index index;
+        collect_errors errors;
+        const bool loaded = load_archive(source, index, &errors);
+        check_load(c, loaded, index, errors);
     }
 }
 
@@ -97,24 +77,6 @@ TEST(archive_parse, certificate_table_from_headers)
         EXPECT_EQ(table.present, c.present);
         EXPECT_EQ(table.offset, c.offset);
     }
-}
-
-void check_extract(const file_index& index, const extract_case& c)
-{
-    collect_errors errors;
-    std::string out = "previous content";
-    const bool ok = extract_file(index, c.name, out, &errors);
-    if (c.code == 0) {
-        ASSERT_TRUE(ok);
-        EXPECT_EQ(out, c.content);
-        EXPECT_TRUE(errors.records.empty());
-        return;
-    }
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(errors.records.size(), 1u);
-    EXPECT_EQ(errors.records[0].api, "$ExtractFile");
-    EXPECT_EQ(errors.records[0].code, c.code);
-    EXPECT_EQ(errors.records[0].details, std::string(c.name.begin(), c.name.end()));
 }
 
 TEST(archive_parse, extract_cases)

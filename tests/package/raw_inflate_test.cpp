@@ -211,13 +211,15 @@ TEST(raw_inflate, result_codes_and_counts)
             EXPECT_EQ(in_len, in_given);
             continue;
         }
-        if (c.consumed == whole_stream)
+        if (c.consumed == whole_stream) {
             EXPECT_EQ(in_len, c.stream.size());
-        else if (c.consumed != any_count)
+        } else if (c.consumed != any_count) {
             EXPECT_EQ(in_len, static_cast<size_t>(c.consumed));
+        }
         EXPECT_LE(in_len, c.stream.size());
-        if (result == inflate_ok)
+        if (result == inflate_ok) {
             EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(out_len)), c.output);
+        }
     }
 }
 
