@@ -73,8 +73,5 @@ function(vx_add_resources target)
   endif()
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/res/setup.rc)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/src/res ${CMAKE_SOURCE_DIR}/src/res)
-  target_compile_definitions(${target} PRIVATE
-    VX_VERSION_MAJOR=${VX_VERSION_MAJOR} VX_VERSION_MINOR=${VX_VERSION_MINOR}
-    VX_VERSION_BUILD=${VX_VERSION_BUILD} VX_VERSION_REVISION=${VX_VERSION_REVISION})
   add_dependencies(${target} vx_artwork)
 endfunction()
