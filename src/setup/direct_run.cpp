@@ -1,12 +1,69 @@
 #include "setup/direct_run.h"
 
+#include "package/archive_reader.h"
+#include "package/validate_package.h"
+#include "platform/file_version.h"
+#include "setup/app_identity.h"
 #include "setup/exit_codes.h"
 #include "setup/setup_app.h"
+#include "ui/message_box.h"
+
+namespace {
+
+// Failures before any window exists: OK button and warning icon, owned by nobody.
+void show_failure(const std::wstring& text)
+{
+    (void)message_box(nullptr, app_id().title, text, mb_ok | mb_icon_warning);
+}
+
+bool installed_version_found(const uint32_t (&version)[4])
+{
+    return version[0] != 0 || version[1] != 0 || version[2] != 0 || version[3] != 0;
+}
+
+int run_update_branch(setup_app& app)
+{
+    // Updating an installed copy comes with the update engine; until then nothing is changed.
+    app.context.log().write(3, "Running in 'update' mode...\n");
+    app.context.log().write(0, "Updating is not supported by this build\n");
+    return exit_update_failed;
+}
+
+int run_install_branch(setup_app& app)
+{
+    // The wizard and the install procedure come later; nothing has been installed.
+    app.context.log().write(3, "Running in 'install' mode...\n");
+    return exit_install_incomplete;
+}
+
+}  // namespace
 
 int run_direct(setup_app& app)
 {
     setup_context2& ctx = app.context;
-    // No installed copy can be found or made yet: the install branch ends without success.
-    ctx.log().write(3, "Running in 'install' mode...\n");
-    return exit_install_incomplete;
+
+    std::wstring message;
+    if (!validate_package(ctx, message)) {
+        show_failure(message);
+        return exit_validation_failed;
+    }
+    if (!ctx.disable_fs_redirection()) {
+        show_failure(L"Failed to set up file system redirect");
+        return exit_redirection_failed;
+    }
+    ctx.log().write(3, "Extracting license.rtf...\n");
+    if (!extract_file(ctx.files, L"license.rtf", app.install.license_text, &ctx.errors())) {
+        show_failure(L"Failed to extract license.rtf");
+        return exit_extraction_failed;
+    }
+
+    // Detection of a registered installation comes with the update engine; an executable named
+    // with -e is taken as the installed copy.
+    if (!app.update.this_exe.empty() &&
+        !read_file_version(app.update.this_exe.c_str(), app.update.version, &ctx.errors()))
+        return exit_extraction_failed;
+
+    if (installed_version_found(app.update.version))
+        return run_update_branch(app);
+    return run_install_branch(app);
 }

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "support/dialog_driver.h"
+#include "support/process_runner.h"
+
+namespace {
+
+std::wstring packages_folder()
+{
+    return bin_folder() + L"..\\test-packages\\";
+}
+
+std::wstring package(const wchar_t* variant)
+{
+    return packages_folder() + variant + L".exe";
+}
+
+// "NAME.exe" -> upper-case MD5, as md5sum printed it on the build machine.
+std::map<std::wstring, std::wstring> build_machine_digests()
+{
+    std::map<std::wstring, std::wstring> digests;
+    FILE* in = _wfopen((packages_folder() + L"digests.txt").c_str(), L"r");
+    if (!in)
+        return digests;
+    char hex_buffer[64], name_buffer[260];
+    while (std::fscanf(in, "%63s %259s", hex_buffer, name_buffer) == 2) {
+        std::string hex = hex_buffer, name = name_buffer;
+        std::wstring upper;
+        for (char c : hex)
+            upper += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+        digests[std::wstring(name.begin(), name.end())] = upper;
+    }
+    std::fclose(in);
+    return digests;
+}
+
+// Each package runs as a person would start it: hidden mode, so that the only window that can
+// appear is the failure message, which the test reads and confirms.
+driven_run run_hidden(const wchar_t* variant, const std::wstring& extra = L"")
+{
+    return run_and_answer(package(variant), L"--hidden" + extra);
+}
+
+bool contains(const std::wstring& text, const std::wstring& part)
+{
+    return text.find(part) != std::wstring::npos;
+}
+
+TEST(validation_run, genuine_packages_pass_and_reach_the_install_branch)
+{
+    // Nothing installs yet: the install branch ends without success (250) and shows nothing.
+    for (const wchar_t* variant : {L"good", L"delmarch", L"lowercase-cn", L"hidden-archive"}) {
+        driven_run r = run_hidden(variant);
+        ASSERT_TRUE(r.finished) << variant;
+        EXPECT_EQ(r.exit_code, 250u) << variant;
+        EXPECT_TRUE(r.dialogs.empty()) << variant;
+    }
+}
+
+TEST(validation_run, rejected_packages_show_the_failed_step_and_end_with_105)
+{
+    const struct {
+        const wchar_t* variant;
+        const wchar_t* failure;
+    } cases[] = {
+        {L"changed-byte", L"$208() failed with 0x80096010"},
+        {L"unsigned", L"$304() failed with 0x"},
+        {L"other-program-name", L"$105() failed with 0x00003039"},
+        {L"lowercase-program-name", L"$105() failed with 0x00003039"},
+        {L"no-program-name", L"$104() failed with 0x00003039"},
+        {L"other-cn", L"$106() failed with 0x00003039"},
+        {L"other-country", L"$107() failed with 0x00003039"},
+    };
+    auto digests = build_machine_digests();
+    for (const auto& c : cases) {
+        driven_run r = run_hidden(c.variant);
+        ASSERT_TRUE(r.finished) << c.variant;
+        EXPECT_EQ(r.exit_code, 105u) << c.variant;
+        ASSERT_EQ(r.dialogs.size(), 1u) << c.variant;
+        const std::wstring& text = r.dialogs[0].text;
+        EXPECT_EQ(r.dialogs[0].title, L"Valmox 2 Setup");
+        EXPECT_TRUE(contains(text, L"Digital signature of the installation package cannot be verified.")) << c.variant;
+        EXPECT_TRUE(contains(text, c.failure)) << c.variant;
+        std::wstring digest = digests[std::wstring(c.variant) + L".exe"];
+        ASSERT_EQ(digest.size(), 32u);
+        EXPECT_TRUE(contains(text, L"File digest is " + digest)) << c.variant;
+    }
+}
+
+TEST(validation_run, broken_archive_in_a_signed_package_shows_message_101)
+{
+    driven_run r = run_hidden(L"bad-start-field");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 105u);
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    const std::wstring& text = r.dialogs[0].text;
+    EXPECT_TRUE(contains(text, L"The installation package appears to be corrupted."));
+    EXPECT_TRUE(contains(text, L"$ArchiveReadIndex() failed with 0x00003039"));
+    EXPECT_TRUE(contains(text, L"File digest is " + build_machine_digests()[L"bad-start-field.exe"]));
+}
+
+TEST(validation_run, a_folder_given_as_package_shows_message_110)
+{
+    scratch_folder folder(L"vx-package-folder");
+    driven_run r = run_and_answer(package(L"good"), L"--hidden --package \"" + folder.path() + L"\"");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 105u);
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_EQ(r.dialogs[0].text, L"Can't find specified installation package.");
+}
+
+TEST(validation_run, the_setup_without_a_package_is_refused)
+{
+    // The bare build carries no signature and no archive.
+    driven_run r = run_and_answer(bin_folder() + L"valmox2-setup.exe", L"-Q");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 105u);
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_TRUE(contains(r.dialogs[0].text, L"$304() failed"));
+}
+
+TEST(validation_run, update_executable_without_version_ends_with_107_after_the_licence)
+{
+    // The stand-in uninstaller carries no version resource.
+    driven_run r = run_hidden(L"good", L" -e \"" + bin_folder() + L"uninstall.exe\"");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 107u);
+    EXPECT_TRUE(r.dialogs.empty());
+}
+
+TEST(validation_run, the_signed_demo_package_passes)
+{
+    driven_run r = run_and_answer(bin_folder() + L"valmox2-setup-demo.exe", L"--express");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 250u);
+    EXPECT_TRUE(r.dialogs.empty());
+}
+
+}  // namespace
