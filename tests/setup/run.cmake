@@ -1,3 +1,17 @@
-# The setup run in process under Wine: the command-line parser and the environment probe.
-vx_test(NAME setup_run_test SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp)
+# The setup run in process under Wine: the command-line parser, the environment probe and the
+# context. The probe runs in the 64-bit prefix (WOW64) and again in a 32-bit prefix.
+vx_test(NAME setup_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp)
+vx_test(NAME setup_probe_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/probe_test.cpp)
+if(TARGET setup_probe_test)
+  vx_add_resources(setup_probe_test)  # the probe reads this program's own version
+
+  set(prefix32 ${CMAKE_BINARY_DIR}/wineprefix32)
+  add_test(NAME wineprefix32_create
+    COMMAND env WINEARCH=win32 WINEPREFIX=${prefix32} bash ${CMAKE_SOURCE_DIR}/tools/wine-prefix.sh)
+  add_test(NAME wineprefix32_stop COMMAND sh -c "WINEPREFIX=${prefix32} wineserver -k || true")
+  set_tests_properties(wineprefix32_create PROPERTIES FIXTURES_SETUP wine32 TIMEOUT 300)
+  set_tests_properties(wineprefix32_stop PROPERTIES FIXTURES_CLEANUP wine32)
+  add_test(NAME setup_probe_test_32bit_windows COMMAND setup_probe_test)
+  set_tests_properties(setup_probe_test_32bit_windows PROPERTIES
+    FIXTURES_REQUIRED wine32 TIMEOUT 300 ENVIRONMENT "WINEPREFIX=${prefix32};VX_EXPECT_WOW64=0")
+endif()
