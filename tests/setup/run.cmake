@@ -15,3 +15,9 @@ if(TARGET setup_probe_test)
   set_tests_properties(setup_probe_test_32bit_windows PROPERTIES
     FIXTURES_REQUIRED wine32 TIMEOUT 300 ENVIRONMENT "WINEPREFIX=${prefix32};VX_EXPECT_WOW64=0")
 endif()
+
+# The import table of the built program, read on the build machine.
+if(TARGET valmox2-setup)
+  add_test(NAME setup_imports_test
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/imports_test.sh $<TARGET_FILE:valmox2-setup> ${CMAKE_CURRENT_LIST_DIR}/xp_imports.txt)
+endif()
