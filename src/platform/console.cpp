@@ -52,7 +52,9 @@ bool open_console()
 {
     VX_ASSERT(!opened, "open_console: the console is already open");
     opened = true;
-    if (!AllocConsole())
+    // A process has at most one console: when it already has one (Wine hands a GUI child its
+    // parent's console), the log goes to that one.
+    if (!AllocConsole() && GetLastError() != ERROR_ACCESS_DENIED)
         return false;
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == nullptr || input == INVALID_HANDLE_VALUE)

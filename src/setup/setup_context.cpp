@@ -88,15 +88,15 @@ bool setup_context2::open_console()
 {
     if (!is_null_logger(logger_))
         return false;
-    // The console must exist before the stream logger writes to the reopened standard output.
-    if (!::open_console())
-        return false;
-    size_console();
+    // The logger chain goes in first, so that this happens once a run whatever the console does:
+    // without a console of its own the lines still reach a redirected standard output.
     auto* out = new std_fh_logger(stdout, false);
     logger* timed = make_time_logger(out);
     out->release();  // the time logger holds the only reference now
     set_logger(timed);
     timed->release();
+    if (::open_console())
+        size_console();
     console = true;
     return true;
 }

@@ -40,3 +40,15 @@ TEST(whole_run, elevating_copy_with_full_rights_goes_on)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(whole_run, console_asked_twice_with_an_inherited_console_opens_once)
+{
+    // Started from a console program, the setup may find a console already attached to it.
+    run_result r = run_program(bin_folder() + L"valmox2-setup-demo.exe", L"--console --hidden --console");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 250u);
+}
+
+}  // namespace

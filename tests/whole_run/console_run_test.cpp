@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "support/process_runner.h"
+
+namespace {
+
+// Reads a console the way a person looks at it: attaches to the setup's console, reads its
+// screen, and presses Enter when the setup asks for it.
+class console_reader {
+public:
+    explicit console_reader(DWORD pid) : pid_(pid) {}
+    ~console_reader() { FreeConsole(); }
+
+    bool attach()
+    {
+        FreeConsole();
+        return AttachConsole(pid_) != FALSE;
+    }
+
+    std::wstring screen() const
+    {
+        HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        if (out == INVALID_HANDLE_VALUE)
+            return std::wstring();
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        std::wstring text;
+        if (GetConsoleScreenBufferInfo(out, &info)) {
+            const SHORT width = info.dwSize.X;
+            for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+                std::wstring line(static_cast<size_t>(width), L' ');
+                DWORD read = 0;
+                ReadConsoleOutputCharacterW(out, &line[0], static_cast<DWORD>(width), COORD{0, row}, &read);
+                line.resize(read);
+                line.erase(line.find_last_not_of(L' ') + 1);
+                text += line + L"\n";
+            }
+        }
+        CloseHandle(out);
+        return text;
+    }
+
+    void press_enter() const
+    {
+        HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+        if (in == INVALID_HANDLE_VALUE)
+            return;
+        INPUT_RECORD keys[2]{};
+        for (int i = 0; i < 2; ++i) {
+            keys[i].EventType = KEY_EVENT;
+            keys[i].Event.KeyEvent.bKeyDown = i == 0;
+            keys[i].Event.KeyEvent.wRepeatCount = 1;
+            keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+            keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+        }
+        DWORD written = 0;
+        WriteConsoleInputW(in, keys, 2, &written);
+        CloseHandle(in);
+    }
+
+private:
+    DWORD pid_;
+};
+
+struct console_run {
+    bool finished = false;
+    DWORD exit_code = 0;
+    std::wstring screen;  // what the console showed when the setup asked for Enter
+};
+
+console_run run_with_console(const std::wstring& arguments)
+{
+    console_run result;
+    std::wstring command = L"\"" + bin_folder() + L"valmox2-setup-demo.exe\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // Started as from the desktop: with no console of its parent's to inherit.
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                        &process))
+        return result;
+    console_reader reader(process.dwProcessId);
+    for (int tries = 0; tries < 300; ++tries) {
+        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+        if (!reader.attach())
+            continue;
+        std::wstring screen = reader.screen();
+        if (screen.find(L"Press Enter to exit...") != std::wstring::npos) {
+            result.screen = screen;
+            reader.press_enter();
+            break;
+        }
+    }
+    if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0) {
+        result.finished = true;
+        GetExitCodeProcess(process.hProcess, &result.exit_code);
+    } else {
+        TerminateProcess(process.hProcess, 99);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+size_t count(const std::wstring& text, const std::wstring& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+TEST(console_run, logs_the_run_and_waits_for_enter)
+{
+    console_run r = run_with_console(L"--console --hidden --console");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 250u);
+    EXPECT_EQ(count(r.screen, L"Parsing command line parameters..."), 1u) << r.screen;
+    EXPECT_NE(r.screen.find(L"3   [--hidden]"), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"3 Environment:"), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"3   wow64             1"), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"3 Validating package..."), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"3 Extracting license.rtf..."), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"3 Running in 'install' mode..."), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"Completed with 250"), std::wstring::npos) << r.screen;
+    // Every log line carries the time stamp: "yyyy.mm.dd hh:mm:ss.mmm (UTC+h) ".
+    EXPECT_NE(r.screen.find(L" (UTC+"), std::wstring::npos) << r.screen;
+}
+
+TEST(console_run, rejected_command_line_shows_why)
+{
+    console_run r = run_with_console(L"--console --bogus");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 102u);
+    EXPECT_NE(r.screen.find(L"3   [--bogus]"), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"0     Unrecognized parameter"), std::wstring::npos) << r.screen;
+    EXPECT_NE(r.screen.find(L"Completed with 102"), std::wstring::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(L"Environment:"), std::wstring::npos) << r.screen;
+}
+
+}  // namespace
