@@ -14,7 +14,10 @@ if(WIN32)
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-municode>)
   target_link_options(vx_flags INTERFACE -municode -static -static-libgcc -static-libstdc++)
 elseif(VX_TREE STREQUAL "asan")
-  target_compile_options(vx_flags INTERFACE -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # fuzzer-no-link: the library code carries coverage instrumentation too, so every fuzzer gets
+  # coverage feedback from the code it calls, not just from its own file.
+  target_compile_options(vx_flags INTERFACE -g -O1 -fsanitize=address,undefined,fuzzer-no-link
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(vx_flags INTERFACE -fsanitize=address,undefined)
 else()
   target_compile_options(vx_flags INTERFACE -O2)
