@@ -41,7 +41,8 @@ TEST(api_error, convenience_forms_build_their_details)
     cb.report("F", 5, L"wide");
     cb.report("G", 6, L"a", L"b");
     cb.report("H", 7, static_cast<const char*>(nullptr));
-    cb.report("I", 8, static_cast<const char*>(""));
+    const char* empty_format = "";
+    cb.report("I", 8, empty_format);
     ASSERT_EQ(cb.records.size(), 9u);
     EXPECT_EQ(cb.records[0].details, "");
     EXPECT_EQ(cb.records[1].details, "7");
