@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/process_runner.h"
+
 namespace {
 
 std::wstring window_text(HWND window)
@@ -90,13 +92,8 @@ driven_run run_and_answer(const std::wstring& program, const std::wstring& argum
                           DWORD limit_ms)
 {
     driven_run run;
-    std::wstring command = L"\"" + program + L"\"";
-    if (!arguments.empty())
-        command += L" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!start_program(program, arguments, 0, process))
         return run;
     run.started = true;
     DWORD waited = 0;

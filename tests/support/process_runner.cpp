@@ -12,16 +12,24 @@ std::wstring bin_folder()
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms)
+bool start_program(const std::wstring& program, const std::wstring& arguments, DWORD flags,
+                   PROCESS_INFORMATION& process)
 {
-    run_result result;
     std::wstring command = L"\"" + program + L"\"";
     if (!arguments.empty())
         command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    process = PROCESS_INFORMATION{};
+    return CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                          &process) != FALSE;
+}
+
+run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms)
+{
+    run_result result;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!start_program(program, arguments, 0, process))
         return result;
     result.started = true;
     if (WaitForSingleObject(process.hProcess, limit_ms) == WAIT_OBJECT_0) {

@@ -13,6 +13,10 @@ struct run_result {
 // The folder of the running test program, with a trailing backslash: the built programs lie beside it.
 std::wstring bin_folder();
 
+// Starts "<program> <arguments>" (the program quoted) with the given creation flags.
+bool start_program(const std::wstring& program, const std::wstring& arguments, DWORD flags,
+                   PROCESS_INFORMATION& process);
+
 // Runs "<program> <arguments>" and waits for it; a program still running at the limit is ended.
 run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms = 60000);
 

@@ -76,13 +76,9 @@ struct console_run {
 console_run run_with_console(const std::wstring& arguments)
 {
     console_run result;
-    std::wstring command = L"\"" + bin_folder() + L"valmox2-setup-demo.exe\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     // Started as from the desktop: with no console of its parent's to inherit.
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
-                        &process))
+    if (!start_program(bin_folder() + L"valmox2-setup-demo.exe", arguments, DETACHED_PROCESS, process))
         return result;
     console_reader reader(process.dwProcessId);
     for (int tries = 0; tries < 300; ++tries) {
