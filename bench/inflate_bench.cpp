@@ -122,14 +122,18 @@ int main(int argc, char** argv)
     }
 
     std::vector<stream_case> cases;
+    std::map<std::string, int> seen;  // two files of one name (a 32- and a 64-bit build) get numbered
     for (const auto& path : files) {
+        std::string label = base_name(path);
+        if (const int n = ++seen[label]; n > 1)
+            label += "#" + std::to_string(n);
         bytes data;
         if (!read_file(std::fopen(path.c_str(), "rb"), data)) {
             std::fprintf(stderr, "cannot read %s\n", path.c_str());
             return 1;
         }
         for (int level : {1, 6, 9}) {
-            stream_case c{base_name(path) + ".L" + std::to_string(level), zlib_deflate(data, level), data.size()};
+            stream_case c{label + ".L" + std::to_string(level), zlib_deflate(data, level), data.size()};
             if (!write_dir.empty()) {
                 FILE* out = std::fopen((write_dir + "/" + c.name + ".deflate").c_str(), "wb");
                 if (!out || std::fwrite(c.stream.data(), 1, c.stream.size(), out) != c.stream.size())
