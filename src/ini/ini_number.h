@@ -8,7 +8,8 @@
 // %I64u, glibc only %llu) and leave overflow undefined.
 
 // One or more digits of the radix (10 or 16, either letter case) and nothing else, with a value
-// of at most max.
+// of at most max. Stricter than a scanf conversion on purpose: a sign ("-1" would wrap to the
+// largest value), inner blanks or a second "0x" make the value invalid instead of something else.
 [[nodiscard]] bool parse_ini_digits(std::string_view text, unsigned radix, uint64_t max, uint64_t& out);
 
 // An optional '-' or '+' followed by decimal digits, within the range of a signed 32-bit number.

@@ -162,6 +162,8 @@ size_t find_end_marker(const uint8_t* window, size_t size)
 {
     if (size < end_marker_size)
         return size;
+    // Every position where the whole marker fits, the last one included: an unsigned package ends
+    // with its marker, and it must be found there too.
     for (size_t pos = 0; pos + end_marker_size <= size; ++pos)
         if (window[pos] == '-' && std::memcmp(window + pos, end_marker, end_marker_size) == 0)
             return pos;
@@ -249,9 +251,10 @@ bool load_archive(byte_source& source, file_index& index, api_error_cb* cb)
     std::vector<file_index_entry> entries;
     if (!parse_archive_entries(image, entries))
         return report_read_index(cb);
+    // Image and entries are replaced together: entries from an earlier load would point into an
+    // image that is gone.
     index.image = std::move(image);
-    for (auto& entry : entries)
-        index.entries.push_back(std::move(entry));
+    index.entries = std::move(entries);
     return true;
 }
 

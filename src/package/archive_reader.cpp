@@ -11,7 +11,7 @@ constexpr uint64_t max_whole_file = 16u << 20;
 // The package file as a byte source; failures are reported through the file's own callback.
 class file_source : public byte_source {
 public:
-    file_source(file_handle& file, uint64_t size) : file_(file), size_(size) {}
+    file_source(file_handle& file, uint64_t size, api_error_cb* cb) : file_(file), size_(size), cb_(cb) {}
     uint64_t size() const override { return size_; }
     [[nodiscard]] bool read_at(uint64_t offset, void* buffer, size_t count) override
     {
@@ -19,12 +19,21 @@ public:
             return false;
         if (file_.position() != offset && !file_.seek(static_cast<int64_t>(offset), FILE_BEGIN))
             return false;
-        return file_.read_exact(buffer, static_cast<DWORD>(count));
+        DWORD done = 0;
+        if (!file_.read(buffer, static_cast<DWORD>(count), done))
+            return false;  // reported by the file object
+        if (done == count)
+            return true;
+        // A file cut short after its size was read: say so, or the failure text of validation
+        // would name whatever failed before.
+        VX_REPORT(cb_, "ReadFile", ERROR_HANDLE_EOF, file_.path());
+        return false;
     }
 
 private:
     file_handle& file_;
     uint64_t size_;
+    api_error_cb* cb_;
 };
 
 }  // namespace
@@ -38,7 +47,7 @@ bool load_file_index(const std::wstring& package_path, file_index& index, api_er
     uint64_t size = 0;
     if (!file.size(size))
         return false;
-    file_source source(file, size);
+    file_source source(file, size, cb);
     return load_archive(source, index, cb);
 }
 

@@ -22,7 +22,8 @@ struct package_validation {
 // True when the package passed and its file index has been loaded into the context. Otherwise
 // false, with the message to show in message. The package file stays open, with writing and
 // deleting denied to everyone, from before the signature check until the index has been read,
-// so that the archive loaded is the one whose signature was checked.
+// so that the archive loaded is the one whose signature was checked. A package that cannot be
+// held that way (someone is writing it) fails with message 108 and the "CreateFile" failure.
 [[nodiscard]] bool validate_package(setup_context2& ctx, std::wstring& message);
 [[nodiscard]] bool validate_package(const package_validation& v, std::wstring& message);
 

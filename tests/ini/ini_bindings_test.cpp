@@ -74,6 +74,7 @@ const value_case value_cases[] = {
     {"w", "\xC3\xA9t\xC3\xA9", true, "\xC3\xA9t\xC3\xA9"},
     {"w", "", true, ""},
     {"w", "\x80", false, "wide"},
+    {"w", "C:\\a\xC0\x80\\evil", false, "wide"},  // an overlong NUL would cut the path short
     // rectangle
     {"r", "-1 -2 30 40", true, "-1 -2 30 40"},
     {"r", "1\t2   3 4", true, "1 2 3 4"},

@@ -122,7 +122,7 @@ TEST(archive_reader, read_whole_file_up_to_16_mib)
         bool ok;
     };
     const whole_case cases[] = {
-        {L"small.bin", "a\0b\r\nc", true, true},
+        {L"small.bin", std::string("a\0b\r\nc", 6), true, true},
         {L"empty.bin", "", true, true},
         {L"limit.bin", big, true, true},
         {L"over.bin", big + "x", true, false},

@@ -16,8 +16,11 @@ struct parsed {
     capture_logger* log = new capture_logger;
     bool accepted = false;
 
-    explicit parsed(std::vector<std::wstring> args)
+    // prepare runs before the parse, to give fields values the options must replace.
+    explicit parsed(std::vector<std::wstring> args, void (*prepare)(setup_app&) = nullptr)
     {
+        if (prepare)
+            prepare(app);
         app.context.set_logger(log);
         log->release();
         std::vector<wchar_t*> argv;
@@ -64,7 +67,11 @@ TEST(command_line, later_options_override_earlier_ones)
 TEST(command_line, options_fill_their_fields)
 {
     parsed p({L"--package", L"C:\\pkg\\setup.exe", L"--elevating", L"--install", L"C:\\t\\s.ini", L"-e",
-              L"C:\\app\\valmox2.exe", L"--auto-launch"});
+              L"C:\\app\\valmox2.exe", L"--auto-launch"},
+             [](setup_app& app) {
+                 app.update.as_admin = true;  // -e clears it
+                 app.install.launch_app = true;
+             });
     ASSERT_TRUE(p.accepted) << p.log->text;
     EXPECT_EQ(p.app.context.package_path, L"C:\\pkg\\setup.exe");
     EXPECT_TRUE(p.app.context.elevating);

@@ -1,7 +1,8 @@
 #pragma once
-// Reads the archive of a package the way the setup program finds it: the first end marker in the
-// last 16384 bytes, the start field before it, entries back to back up to the start field. Used to
-// check what the builder and the signer produced.
+// Reads the archive of a package by the plain rule: the first end marker in the last 16384 bytes,
+// the start field before it, entries back to back up to the start field. Used to check what the
+// builder and the signer produced. Unlike the setup program it does not stop its search at a
+// certificate table, so it also finds an archive hidden inside one (the tamper tool relies on it).
 #include <cstdint>
 #include <string>
 #include <vector>
