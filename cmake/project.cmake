@@ -2,7 +2,7 @@
 
 add_library(vx_flags INTERFACE)
 target_compile_options(vx_flags INTERFACE
-  $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wshadow -Wconversion -Wimplicit-fallthrough>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wshadow -Wconversion -Wimplicit-fallthrough -Wformat-security>
   $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
 target_compile_definitions(vx_flags INTERFACE VX_VERSION_TEXT="${VX_VERSION}")
 

@@ -21,9 +21,11 @@ void api_error_logger::on_error(const api_error& record)
 void api_error_logger::set_logger(logger* l)
 {
     scoped_lock hold(lock_);
+    // The new reference first: handing in the logger already held must not free it on the way.
+    logger* next = l ? l : &null_logger;
+    next->add_ref();
     logger_->release();
-    logger_ = l ? l : &null_logger;
-    logger_->add_ref();
+    logger_ = next;
 }
 
 api_error api_error_logger::last() const

@@ -23,7 +23,8 @@ bool installed_version_found(const uint32_t (&version)[4])
 
 int run_update_branch(setup_app& app)
 {
-    // Updating an installed copy comes with the update engine; until then nothing is changed.
+    // Updating an installed copy comes with the update engine; until then nothing is changed,
+    // and the log says why the run ends without an update.
     app.context.log().write(3, "Running in 'update' mode...\n");
     app.context.log().write(0, "Updating is not supported by this build\n");
     return exit_update_failed;
@@ -31,8 +32,21 @@ int run_update_branch(setup_app& app)
 
 int run_install_branch(setup_app& app)
 {
-    // The wizard and the install procedure come later; nothing has been installed.
-    app.context.log().write(3, "Running in 'install' mode...\n");
+    setup_context2& ctx = app.context;
+    ctx.log().write(3, "Running in 'install' mode...\n");
+    if (ctx.ui_mode == ui_interactive) {
+        // The wizard (welcome, licence, folder choice, progress) comes with the user interface;
+        // nothing has been installed.
+        return exit_install_incomplete;
+    }
+    if (app.install.as_admin && ctx.needs_elevation) {
+        // An unattended install for everyone needs the elevated copy, which is not part of this
+        // build: the restart cannot be made.
+        ctx.log().write(0, "Restarting with full rights is not supported by this build\n");
+        return exit_install_restart_failed;
+    }
+    app.install.path = app.install.as_admin ? ctx.path_admin : ctx.path_user;
+    // The progress page runs the install procedure, which comes with the install engine.
     return exit_install_incomplete;
 }
 
@@ -57,8 +71,8 @@ int run_direct(setup_app& app)
         return exit_extraction_failed;
     }
 
-    // Detection of a registered installation comes with the update engine; an executable named
-    // with -e is taken as the installed copy.
+    // Only an executable named with -e is found for now: detecting a registered installation
+    // comes with the update engine, so without -e the install branch always runs.
     if (!app.update.this_exe.empty() &&
         !read_file_version(app.update.this_exe.c_str(), app.update.version, &ctx.errors()))
         return exit_extraction_failed;

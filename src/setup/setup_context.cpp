@@ -19,8 +19,8 @@ setup_context2::setup_context2() : logger_(&null_logger)
 
 setup_context2::~setup_context2()
 {
-    if (fs_redirect_off && !revert_fs_redirection(fs_redirect_saved, &errors_))
-        logger_->write(0, "Failed to restore file system redirection\n");
+    if (fs_redirect_off)
+        (void)revert_fs_redirection(fs_redirect_saved, &errors_);  // a failure is logged by errors_
     logger_->release();
 }
 
@@ -73,8 +73,10 @@ bool setup_context2::probe(const std::wstring& app_folder_name)
     // On 64-bit Windows the 64-bit view names the 64-bit program files folder, even for this
     // 32-bit process.
     std::wstring program_files;
+    // An empty value would make a relative folder of the application name alone.
     if (reg_get_string(HKEY_LOCAL_MACHINE, current_version_key, L"ProgramFilesDir", program_files, registry_view,
-                       &errors_))
+                       &errors_) &&
+        !program_files.empty())
         path_admin = with_backslash(program_files) + app_folder_name;
 
     std::wstring profile;

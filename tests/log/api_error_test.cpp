@@ -41,8 +41,12 @@ TEST(api_error, convenience_forms_build_their_details)
     cb.report("F", 5, L"wide");
     cb.report("G", 6, L"a", L"b");
     cb.report("H", 7, static_cast<const char*>(nullptr));
-    const char* empty_format = "";
-    cb.report("I", 8, empty_format);
+    // An empty format on purpose: the report must then carry no details.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+    cb.report("I", 8, "");
+#pragma GCC diagnostic pop
     ASSERT_EQ(cb.records.size(), 9u);
     EXPECT_EQ(cb.records[0].details, "");
     EXPECT_EQ(cb.records[1].details, "7");

@@ -102,19 +102,37 @@ TEST(probe, failures_reach_the_log_and_are_remembered)
     log->release();
 }
 
+// The machine field of kernel32.dll in the system folder, as this process sees the folder.
+WORD system_kernel32_machine()
+{
+    wchar_t system[MAX_PATH];
+    UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    std::wstring path = std::wstring(system, n) + L"\\kernel32.dll";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_FILE_HEADER header{};
+    DWORD read = 0;
+    DWORD signature = 0;
+    bool ok = ReadFile(file, &dos, sizeof dos, &read, nullptr) && read == sizeof dos &&
+              SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+              ReadFile(file, &signature, sizeof signature, &read, nullptr) &&
+              ReadFile(file, &header, sizeof header, &read, nullptr) && read == sizeof header;
+    CloseHandle(file);
+    return ok ? header.Machine : 0;
+}
+
 TEST(probe, redirection_is_switched_off_once)
 {
     setup_context2 ctx;
     ASSERT_TRUE(ctx.probe(L"Valmox 2"));
+    EXPECT_EQ(system_kernel32_machine(), IMAGE_FILE_MACHINE_I386);
     ASSERT_TRUE(ctx.disable_fs_redirection());
     EXPECT_EQ(ctx.fs_redirect_off, expect_wow64());
     if (expect_wow64()) {
-        // The real system folder now shows through: the 64-bit kernel32 lives where the 32-bit
-        // process would otherwise see the 32-bit one.
-        wchar_t system[MAX_PATH];
-        UINT n = GetSystemDirectoryW(system, MAX_PATH);
-        std::wstring native = std::wstring(system, n) + L"\\..\\SysWOW64";
-        EXPECT_NE(GetFileAttributesW(native.c_str()), INVALID_FILE_ATTRIBUTES);
+        // The real system folder now shows through: its kernel32 is the 64-bit one.
+        EXPECT_EQ(system_kernel32_machine(), IMAGE_FILE_MACHINE_AMD64);
         // Switching it off twice would lose the value that switches it back on.
         EXPECT_DEATH((void)ctx.disable_fs_redirection(), "");
     }

@@ -142,3 +142,21 @@ TEST(validation_run, the_signed_demo_package_passes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(validation_run, unattended_install_for_everyone_without_full_rights_needs_the_restart)
+{
+    // With the limited token an install for everyone must be handed to an elevated copy, which
+    // this build cannot start: 240. For the current user alone no restart is needed: 250.
+    const std::wstring limited = bin_folder() + L"run_limited.exe";
+    const std::wstring setup = L"\"" + package(L"good") + L"\"";
+    run_result everyone = run_program(limited, setup + L" --hidden --as-admin");
+    ASSERT_TRUE(everyone.finished);
+    EXPECT_EQ(everyone.exit_code, 240u);
+    run_result user = run_program(limited, setup + L" --hidden --as-user");
+    ASSERT_TRUE(user.finished);
+    EXPECT_EQ(user.exit_code, 250u);
+}
+
+}  // namespace
