@@ -4,6 +4,8 @@
 # without one it runs hidden, so that nothing waits for a key nobody can press.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# Wine keeps its per-user state under HOME; a bare CI environment may not set it.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 root=$(cd "$here/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
 bash "$here/wine-prefix.sh" || exit 1
