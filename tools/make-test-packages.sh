@@ -100,3 +100,6 @@ printf 'This entry belongs to a foreign archive.\r\n' >"$out/foreign.txt"
 "$tools/vx-pack" verify "$out/hidden-archive.exe" \
   "license.rtf=$out/foreign-license.rtf" "_foreign.txt=$out/foreign.txt"
 "$tools/vx-pack" verify "$out/good.exe" "${entries[@]}"
+
+# Digests taken here, on the build machine, for the tests to hold the setup's own digest against.
+(cd "$out" && md5sum -- *.exe >digests.txt)

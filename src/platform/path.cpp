@@ -1,5 +1,7 @@
 #include "platform/path.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -284,6 +286,56 @@ std::wstring format_path(const path_parts& parts, path_end end)
     }
 }
 
+namespace {
+
+// The long form reaches the file system as it is, without the normalisation that Win32 applies
+// to ordinary paths: "." and ".." components and doubled backslashes would name nothing there.
+// They are resolved here, below the root (a ".." at the root stays at the root, as in Win32).
+void collapse_components(std::wstring& path, size_t root_end)
+{
+    const bool trailing = path.size() > root_end && path.back() == L'\\';
+    std::vector<std::wstring> kept;
+    size_t start = root_end;
+    while (start <= path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        std::wstring name = path.substr(start, end - start);
+        if (name == L"..") {
+            if (!kept.empty())
+                kept.pop_back();
+        } else if (!name.empty() && name != L".") {
+            kept.push_back(std::move(name));
+        }
+        start = end + 1;
+    }
+    path.resize(root_end);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0)
+            path += L'\\';
+        path += kept[i];
+    }
+    if (trailing && !kept.empty())
+        path += L'\\';
+}
+
+// End of "\\?\C:\" or of "\\?\UNC\server\share\" (or of as much of it as there is).
+size_t long_root_end(const std::wstring& path, bool unc)
+{
+    if (!unc)
+        return std::min(path.size(), long_prefix.size() + 3);
+    size_t at = long_unc_prefix.size();
+    for (int part = 0; part < 2 && at <= path.size(); ++part) {
+        size_t slash = path.find(L'\\', at);
+        if (slash == std::wstring::npos)
+            return path.size();
+        at = slash + 1;
+    }
+    return std::min(at, path.size());
+}
+
+}  // namespace
+
 bool to_long_path(const std::wstring& path, std::wstring& out)
 {
     out.clear();
@@ -299,6 +351,7 @@ bool to_long_path(const std::wstring& path, std::wstring& out)
         return false;
     }
     std::replace(out.begin(), out.end(), L'/', L'\\');
+    collapse_components(out, long_root_end(out, starts_with(path, network_prefix)));
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 std::wstring package(const wchar_t* name)
 {
-    return bin_folder() + L"validation-packages\\" + name;
+    return bin_folder() + L"..\\test-packages\\" + name;
 }
 
 TEST(validation_context, fills_the_index_or_reports_through_the_context)
@@ -27,7 +27,7 @@ TEST(validation_context, fills_the_index_or_reports_through_the_context)
     } cases[] = {
         {L"good.exe", true, nullptr},
         {L"other-country.exe", false, "0 $107() failed with 12345, DE\n"},
-        {L"bad-start.exe", false, "0 $ArchiveReadIndex() failed with 12345\n"},
+        {L"bad-start-field.exe", false, "0 $ArchiveReadIndex() failed with 12345\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file);
@@ -40,7 +40,7 @@ TEST(validation_context, fills_the_index_or_reports_through_the_context)
         EXPECT_TRUE(log->contains("3 Validating package...\n"));
         if (c.ok) {
             EXPECT_TRUE(message.empty());
-            EXPECT_EQ(ctx.files.entries.size(), 3u);
+            EXPECT_EQ(ctx.files.entries.size(), 7u);
         } else {
             EXPECT_TRUE(log->contains(c.log_line)) << log->text;
             EXPECT_NE(message.find(L"File digest is "), std::wstring::npos);

@@ -3,6 +3,8 @@
 // package file while it is being checked.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <windows.h>
 
 #include <cstdio>
@@ -30,9 +32,10 @@ public:
     std::vector<api_error> records;
 };
 
+// The package variants made from the setup program by the build-machine tools.
 std::wstring package_folder()
 {
-    return bin_folder() + L"validation-packages\\";
+    return bin_folder() + L"..\\test-packages\\";
 }
 
 std::wstring package(const char* name)
@@ -40,7 +43,7 @@ std::wstring package(const char* name)
     return package_folder() + std::wstring(name, name + std::char_traits<char>::length(name));
 }
 
-// "NAME HEX" lines written by the build next to the packages (md5sum, upper case).
+// md5sum's lines, written by the build next to the packages; the digests in upper case.
 const std::map<std::string, std::string>& build_digests()
 {
     static const std::map<std::string, std::string> digests = [] {
@@ -49,8 +52,12 @@ const std::map<std::string, std::string>& build_digests()
         if (!f)
             return out;
         char name[256], hex[64];
-        while (std::fscanf(f, "%255s %63s", name, hex) == 2)
-            out[name] = hex;
+        while (std::fscanf(f, "%63s %255s", hex, name) == 2) {
+            std::string upper = hex;
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            out[name] = upper;
+        }
         std::fclose(f);
         return out;
     }();
@@ -107,14 +114,14 @@ TEST(validation, signer_and_trust_of_each_package)
     } cases[] = {
         {"good.exe", nullptr, 0, "", 0},
         {"delmarch.exe", nullptr, 0, "", 0},
-        {"lower-cn.exe", nullptr, 0, "", 0},
+        {"lowercase-cn.exe", nullptr, 0, "", 0},
         // Only the certificate table changed: the signature still holds.
         {"hidden-archive.exe", nullptr, 0, "", 0},
         {"changed-byte.exe", nullptr, 0, "", 0x80096010UL},
         {"unsigned.exe", "$304", 0x80092009UL, "", 0x800B0100UL},
-        {"other-name.exe", "$105", 12345, "Valmox 2 Setup Beta", 0},
-        {"lower-name.exe", "$105", 12345, "valmox 2 setup", 0},
-        {"no-name.exe", "$104", 12345, "", 0},
+        {"other-program-name.exe", "$105", 12345, "Valmox 2 Setup Beta", 0},
+        {"lowercase-program-name.exe", "$105", 12345, "valmox 2 setup", 0},
+        {"no-program-name.exe", "$104", 12345, "", 0},
         {"other-cn.exe", "$106", 12345, "Tessaro AG", 0},
         {"other-country.exe", "$107", 12345, "DE", 0},
     };
@@ -149,14 +156,14 @@ TEST(validation, outcome_message_and_digest_of_each_package)
     } cases[] = {
         {"good.exe", 0, ""},
         {"delmarch.exe", 0, ""},
-        {"lower-cn.exe", 0, ""},
+        {"lowercase-cn.exe", 0, ""},
         {"changed-byte.exe", IDS_SIGNATURE_UNVERIFIED, "$208() failed with 0x80096010"},
         {"unsigned.exe", IDS_SIGNATURE_UNVERIFIED, "$304() failed with 0x80092009"},
-        {"other-name.exe", IDS_SIGNATURE_UNVERIFIED, "$105() failed with 0x00003039"},
-        {"no-name.exe", IDS_SIGNATURE_UNVERIFIED, "$104() failed with 0x00003039"},
+        {"other-program-name.exe", IDS_SIGNATURE_UNVERIFIED, "$105() failed with 0x00003039"},
+        {"no-program-name.exe", IDS_SIGNATURE_UNVERIFIED, "$104() failed with 0x00003039"},
         {"other-cn.exe", IDS_SIGNATURE_UNVERIFIED, "$106() failed with 0x00003039"},
         {"other-country.exe", IDS_SIGNATURE_UNVERIFIED, "$107() failed with 0x00003039"},
-        {"bad-start.exe", IDS_PACKAGE_CORRUPTED, "$ArchiveReadIndex() failed with 0x00003039"},
+        {"bad-start-field.exe", IDS_PACKAGE_CORRUPTED, "$ArchiveReadIndex() failed with 0x00003039"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -165,9 +172,10 @@ TEST(validation, outcome_message_and_digest_of_each_package)
         EXPECT_EQ(run.ok, c.message == 0);
         if (c.message == 0) {
             EXPECT_TRUE(run.message.empty());
-            ASSERT_EQ(run.files.entries.size(), 3u);
+            ASSERT_EQ(run.files.entries.size(), 7u);
             EXPECT_EQ(run.files.entries[0].name, L"license.rtf");
-            EXPECT_EQ(run.files.entries[2].name, L"stub.exe,32");
+            EXPECT_EQ(run.files.entries[4].name, L"valmox2.exe,32");
+            EXPECT_EQ(run.files.entries[6].name, L"uninstall.exe");
             continue;
         }
         const auto digest = build_digests().find(c.file);
@@ -184,13 +192,14 @@ TEST(validation, outcome_message_and_digest_of_each_package)
 TEST(validation, archive_hidden_in_the_certificate_table_is_not_used)
 {
     // The forger's table still carries a valid signature (see above); what loads must be the
-    // signed archive, never the one-entry archive appended inside the table.
+    // signed archive, never the two-entry archive appended inside the table.
     const validation_run run = validate(package("hidden-archive.exe"));
     EXPECT_TRUE(run.ok);
-    ASSERT_EQ(run.files.entries.size(), 3u);
+    ASSERT_EQ(run.files.entries.size(), 7u);
     std::string licence;
     EXPECT_TRUE(extract_file(run.files, L"license.rtf", licence));
     EXPECT_EQ(licence.rfind("{\\rtf1", 0), 0u) << licence;
+    EXPECT_EQ(licence.find("Foreign"), std::string::npos) << licence;
 }
 
 TEST(validation, steps_are_logged_and_the_index_follows_the_signature)
@@ -303,7 +312,7 @@ TEST(validation, package_cannot_change_while_it_is_checked)
     auto meddler = ref_ptr<meddling_logger>::adopt(new meddling_logger(path));
     validation_run run = validate(path, meddler.get());
     EXPECT_TRUE(run.ok);
-    EXPECT_EQ(run.files.entries.size(), 3u);
+    EXPECT_EQ(run.files.entries.size(), 7u);
     EXPECT_EQ(meddler->steps, 2);
     EXPECT_TRUE(meddler->all_refused) << meddler->write_open << " " << meddler->delete_result << " "
                                       << meddler->reader_open;

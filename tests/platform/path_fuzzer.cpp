@@ -1,6 +1,7 @@
 // Feeds arbitrary UTF-16 text (two bytes a unit, little-endian) to the path rules. Every view of a
 // parse must lie inside the parsed string, a formatted path must parse back to the same parts,
-// and the long form of a drive or network path must name the same parts with the prefix.
+// and the long form of a drive or network path must name the same parts with the prefix, its "."
+// and ".." components resolved.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,22 @@ bool same_names(const path_parts& a, const path_parts& b)
 {
     return a.type == b.type && a.drive == b.drive && a.server == b.server && a.share == b.share &&
            a.components == b.components;
+}
+
+// The components as the long form must name them: "." dropped, ".." taking the previous one away.
+template <typename Components>
+Components resolve_dots(const Components& components)
+{
+    Components out;
+    for (const auto& name : components) {
+        if (name == L"..") {
+            if (!out.empty())
+                out.pop_back();
+        } else if (name != L".") {
+            out.push_back(name);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -69,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (convertible && to_long_path(path, long_path)) {
         path_parts long_parts;
         check(parse_path(long_path, long_parts), "long form does not parse");
-        check(long_parts.prefix == 1 && same_names(parts, long_parts), "long form parses differently");
+        path_parts expected = parts;
+        expected.components = resolve_dots(parts.components);
+        check(long_parts.prefix == 1 && same_names(expected, long_parts), "long form parses differently");
     }
     return 0;
 }

@@ -153,6 +153,12 @@ TEST(path, long_form_table)
         {L"c:\\", true, L"\\\\?\\c:\\"},
         {L"\\\\srv\\share\\x", true, L"\\\\?\\UNC\\srv\\share\\x"},
         {L"\\\\srv/share/x", true, L"\\\\?\\UNC\\srv\\share\\x"},
+        // The long form is not normalised by the system: dots and doubled separators are resolved here.
+        {L"C:\\dl\\..\\pkg.exe", true, L"\\\\?\\C:\\pkg.exe"},
+        {L"C:\\a\\.\\b\\\\c\\", true, L"\\\\?\\C:\\a\\b\\c\\"},
+        {L"C:\\..\\..\\x", true, L"\\\\?\\C:\\x"},
+        {L"C:\\a\\..", true, L"\\\\?\\C:\\"},
+        {L"\\\\srv\\share\\a\\..\\..\\b", true, L"\\\\?\\UNC\\srv\\share\\b"},
         {L"\\\\?\\C:\\a", false, L""},
         {L"\\\\.\\pipe\\x", false, L""},
         {L"a\\b", false, L""},

@@ -160,3 +160,17 @@ TEST(validation_run, unattended_install_for_everyone_without_full_rights_needs_t
 }
 
 }  // namespace
+
+namespace {
+
+TEST(validation_run, package_named_through_dot_dot_is_found)
+{
+    // "..\" reaches the file system in the long path form only once resolved.
+    const std::wstring through_parent = bin_folder() + L"..\\test-packages\\good.exe";
+    driven_run r = run_and_answer(bin_folder() + L"valmox2-setup.exe", L"--hidden --package \"" + through_parent + L"\"");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 250u);
+    EXPECT_TRUE(r.dialogs.empty());
+}
+
+}  // namespace
