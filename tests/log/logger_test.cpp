@@ -4,20 +4,9 @@
 #include <string>
 
 #include "log/logger.h"
+#include "support/capture_logger.h"
 
 namespace {
-
-// Collects the prefix and the message of each line.
-class capture_logger final : public logger {
-public:
-    void vwrite(std::string& prefix, const char* format, va_list args) override
-    {
-        char buffer[512];
-        vsnprintf(buffer, sizeof buffer, format, args);
-        text += prefix + buffer;
-    }
-    std::string text;
-};
 
 local_time fixed_time()
 {

@@ -4,7 +4,8 @@ if(WIN32 AND TARGET valmox2-test-packages)
   vx_test(NAME validation_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/validation_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/validation_context_test.cpp
-            ${CMAKE_SOURCE_DIR}/tests/support/process_runner.cpp)
+            ${CMAKE_SOURCE_DIR}/tests/support/process_runner.cpp
+            ${CMAKE_SOURCE_DIR}/tests/support/test_packages.cpp)
   vx_add_resources(validation_test)  # the messages under test come from the string table
   add_dependencies(validation_test valmox2-test-packages)
 endif()

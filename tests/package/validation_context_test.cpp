@@ -9,13 +9,13 @@
 #include "res/resource.h"
 #include "setup/setup_context.h"
 #include "support/capture_logger.h"
-#include "support/process_runner.h"
+#include "support/test_packages.h"
 
 namespace {
 
 std::wstring package(const wchar_t* name)
 {
-    return bin_folder() + L"..\\test-packages\\" + name;
+    return test_packages_folder() + name;
 }
 
 TEST(validation_context, fills_the_index_or_reports_through_the_context)

@@ -23,6 +23,7 @@
 #include "res/resource.h"
 #include "support/capture_logger.h"
 #include "support/process_runner.h"
+#include "support/test_packages.h"
 
 namespace {
 
@@ -32,36 +33,9 @@ public:
     std::vector<api_error> records;
 };
 
-// The package variants made from the setup program by the build-machine tools.
-std::wstring package_folder()
-{
-    return bin_folder() + L"..\\test-packages\\";
-}
-
 std::wstring package(const char* name)
 {
-    return package_folder() + std::wstring(name, name + std::char_traits<char>::length(name));
-}
-
-// md5sum's lines, written by the build next to the packages; the digests in upper case.
-const std::map<std::string, std::string>& build_digests()
-{
-    static const std::map<std::string, std::string> digests = [] {
-        std::map<std::string, std::string> out;
-        FILE* f = _wfopen((package_folder() + L"digests.txt").c_str(), L"r");
-        if (!f)
-            return out;
-        char name[256], hex[64];
-        while (std::fscanf(f, "%63s %255s", hex, name) == 2) {
-            std::string upper = hex;
-            for (char& c : upper)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            out[name] = upper;
-        }
-        std::fclose(f);
-        return out;
-    }();
-    return digests;
+    return test_packages_folder() + std::wstring(name, name + std::char_traits<char>::length(name));
 }
 
 std::wstring widen(const std::string& text)
@@ -100,7 +74,7 @@ validation_run validate(const std::wstring& path, logger* log = nullptr)
 TEST(validation, packages_were_built)
 {
     // Every package of the tables below, with its digest.
-    EXPECT_EQ(build_digests().size(), 12u);
+    EXPECT_EQ(build_machine_digests().size(), 12u);
 }
 
 TEST(validation, signer_and_trust_of_each_package)
@@ -178,8 +152,8 @@ TEST(validation, outcome_message_and_digest_of_each_package)
             EXPECT_EQ(run.files.entries[6].name, L"uninstall.exe");
             continue;
         }
-        const auto digest = build_digests().find(c.file);
-        ASSERT_NE(digest, build_digests().end());
+        const auto digest = build_machine_digests().find(c.file);
+        ASSERT_NE(digest, build_machine_digests().end());
         std::wstring expected = replace_all(load_string(c.message), L"%f", widen(c.failure));
         expected = replace_all(expected, L"%h", widen(digest->second));
         EXPECT_EQ(run.message, expected);
@@ -420,7 +394,7 @@ TEST(validation, md5_digests)
         EXPECT_TRUE(md5_hex(c.text, hex));
         EXPECT_EQ(hex, c.hex);
     }
-    for (const auto& [name, hex] : build_digests())
+    for (const auto& [name, hex] : build_machine_digests())
         EXPECT_EQ(package_digest_text(package(name.c_str())), widen(hex)) << name;
 }
 

@@ -1,42 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <cwctype>
-#include <cstdio>
-#include <map>
 #include <string>
 
 #include "support/dialog_driver.h"
 #include "support/process_runner.h"
+#include "support/test_packages.h"
 
 namespace {
 
-std::wstring packages_folder()
-{
-    return bin_folder() + L"..\\test-packages\\";
-}
-
 std::wstring package(const wchar_t* variant)
 {
-    return packages_folder() + variant + L".exe";
+    return test_packages_folder() + variant + L".exe";
 }
 
-// "NAME.exe" -> upper-case MD5, as md5sum printed it on the build machine.
-std::map<std::wstring, std::wstring> build_machine_digests()
+// The build machine's digest of one package, as the setup's message would show it.
+std::wstring digest_of(const wchar_t* variant)
 {
-    std::map<std::wstring, std::wstring> digests;
-    FILE* in = _wfopen((packages_folder() + L"digests.txt").c_str(), L"r");
-    if (!in)
-        return digests;
-    char hex_buffer[64], name_buffer[260];
-    while (std::fscanf(in, "%63s %259s", hex_buffer, name_buffer) == 2) {
-        std::string hex = hex_buffer, name = name_buffer;
-        std::wstring upper;
-        for (char c : hex)
-            upper += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-        digests[std::wstring(name.begin(), name.end())] = upper;
-    }
-    std::fclose(in);
-    return digests;
+    std::wstring file = std::wstring(variant) + L".exe";
+    auto found = build_machine_digests().find(std::string(file.begin(), file.end()));
+    if (found == build_machine_digests().end())
+        return std::wstring();
+    return std::wstring(found->second.begin(), found->second.end());
 }
 
 // Each package runs as a person would start it: hidden mode, so that the only window that can
@@ -76,7 +60,6 @@ TEST(validation_run, rejected_packages_show_the_failed_step_and_end_with_105)
         {L"other-cn", L"$106() failed with 0x00003039"},
         {L"other-country", L"$107() failed with 0x00003039"},
     };
-    auto digests = build_machine_digests();
     for (const auto& c : cases) {
         driven_run r = run_hidden(c.variant);
         ASSERT_TRUE(r.finished) << c.variant;
@@ -86,7 +69,7 @@ TEST(validation_run, rejected_packages_show_the_failed_step_and_end_with_105)
         EXPECT_EQ(r.dialogs[0].title, L"Valmox 2 Setup");
         EXPECT_TRUE(contains(text, L"Digital signature of the installation package cannot be verified.")) << c.variant;
         EXPECT_TRUE(contains(text, c.failure)) << c.variant;
-        std::wstring digest = digests[std::wstring(c.variant) + L".exe"];
+        std::wstring digest = digest_of(c.variant);
         ASSERT_EQ(digest.size(), 32u);
         EXPECT_TRUE(contains(text, L"File digest is " + digest)) << c.variant;
     }
@@ -101,7 +84,7 @@ TEST(validation_run, broken_archive_in_a_signed_package_shows_message_101)
     const std::wstring& text = r.dialogs[0].text;
     EXPECT_TRUE(contains(text, L"The installation package appears to be corrupted."));
     EXPECT_TRUE(contains(text, L"$ArchiveReadIndex() failed with 0x00003039"));
-    EXPECT_TRUE(contains(text, L"File digest is " + build_machine_digests()[L"bad-start-field.exe"]));
+    EXPECT_TRUE(contains(text, L"File digest is " + digest_of(L"bad-start-field")));
 }
 
 TEST(validation_run, a_folder_given_as_package_shows_message_110)
