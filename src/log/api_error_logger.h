@@ -1,7 +1,7 @@
 #pragma once
 #include "log/api_error.h"
 #include "log/logger.h"
-#include "platform/critical_section.h"
+#include "log/critical_section.h"
 
 // The setup context's one failure callback: remembers the most recent failure and logs each one
 // at level 0. Reports from the UI thread and the workers are taken one at a time.

@@ -12,10 +12,6 @@
 #include "platform/long_path.h"
 #include "platform/system_library.h"
 
-const wchar_t expected_program_name[] = L"Valmox 2 Setup";
-const wchar_t* const accepted_signer_names[3] = {L"Delmarch SA", L"Norvane SA", L"Norvane"};
-const wchar_t required_signer_country[] = L"CH";
-
 namespace {
 
 constexpr DWORD signature_encoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
@@ -190,13 +186,13 @@ bool decode_opus_info(signer_check& s, const CRYPT_ATTR_BLOB& value, api_error_c
     return true;
 }
 
-bool check_program_name(const SPC_SP_OPUS_INFO& opus, api_error_cb* cb)
+bool check_program_name(const SPC_SP_OPUS_INFO& opus, const signer_identity& expected, api_error_cb* cb)
 {
     if (!opus.pwszProgramName) {
         VX_REPORT(cb, "$105", check_failed);
         return false;
     }
-    if (std::wcscmp(opus.pwszProgramName, expected_program_name) != 0) {
+    if (std::wcscmp(opus.pwszProgramName, expected.program_name) != 0) {
         VX_REPORT(cb, "$105", check_failed, opus.pwszProgramName);
         return false;
     }
@@ -229,14 +225,14 @@ bool read_subject_attribute(const signer_check& s, const char* oid, wchar_t* buf
     return true;
 }
 
-bool check_subject(const signer_check& s, api_error_cb* cb)
+bool check_subject(const signer_check& s, const signer_identity& expected, api_error_cb* cb)
 {
     wchar_t name[common_name_units] = {};
     if (!read_subject_attribute(s, szOID_COMMON_NAME, name, common_name_units, cb))
         return false;
     bool accepted = false;
-    for (const wchar_t* candidate : accepted_signer_names)
-        accepted = accepted || equal_ignoring_ascii_case(name, candidate);
+    for (size_t i = 0; i < expected.accepted_name_count; ++i)
+        accepted = accepted || equal_ignoring_ascii_case(name, expected.accepted_names[i]);
     if (!accepted) {
         VX_REPORT(cb, "$106", check_failed, static_cast<const wchar_t*>(name));
         return false;
@@ -245,7 +241,7 @@ bool check_subject(const signer_check& s, api_error_cb* cb)
     wchar_t country[country_units] = {};
     if (!read_subject_attribute(s, szOID_COUNTRY_NAME, country, country_units, cb))
         return false;
-    if (!equal_ignoring_ascii_case(country, required_signer_country)) {
+    if (!equal_ignoring_ascii_case(country, expected.country)) {
         VX_REPORT(cb, "$107", check_failed, static_cast<const wchar_t*>(country));
         return false;
     }
@@ -268,7 +264,7 @@ bool equal_ignoring_ascii_case(const wchar_t* a, const wchar_t* b)
     return *a == *b;
 }
 
-bool check_signer(const std::wstring& path, api_error_cb* cb)
+bool check_signer(const std::wstring& path, const signer_identity& expected, api_error_cb* cb)
 {
     const crypt_api* api = usable_crypt_api(cb);
     if (!api)
@@ -277,9 +273,9 @@ bool check_signer(const std::wstring& path, api_error_cb* cb)
     if (!open_embedded_signature(s, path, cb) || !read_signer_info(s, cb))
         return false;
     const CRYPT_ATTRIBUTE* attribute = find_opus_attribute(*s.signer, cb);
-    if (!attribute || !decode_opus_info(s, attribute->rgValue[0], cb) || !check_program_name(*s.opus, cb))
+    if (!attribute || !decode_opus_info(s, attribute->rgValue[0], cb) || !check_program_name(*s.opus, expected, cb))
         return false;
-    return find_signer_certificate(s, cb) && check_subject(s, cb);
+    return find_signer_certificate(s, cb) && check_subject(s, expected, cb);
 }
 
 bool verify_trust(const std::wstring& path, api_error_cb* cb)

@@ -1,38 +1,43 @@
 #pragma once
 // Proof that the package is genuine and intact before the setup program shows or changes
 // anything: an embedded signature by one of the expected signers that the system trusts, and an
-// archive that loads. On failure, the text the user sees, with the failed step and a digest of
-// the file for support staff.
+// archive that loads. On failure, which step failed, the failure behind it, and a digest of the
+// file for support staff; the caller turns these into the text the user sees.
 #include <string>
 
 #include "log/api_error_logger.h"
 #include "log/logger.h"
 #include "package/file_index.h"
+#include "package/signature.h"
 
-class setup_context2;
-
-// What validation reads and fills; the setup context holds all of it.
+// What validation reads and fills.
 struct package_validation {
     const std::wstring& path;
     file_index& files;
     logger& log;
     api_error_logger& errors;
+    const signer_identity& signer;
 };
 
-// True when the package passed and its file index has been loaded into the context. Otherwise
-// false, with the message to show in message. The package file stays open, with writing and
-// deleting denied to everyone, from before the signature check until the index has been read,
-// so that the archive loaded is the one whose signature was checked. A package that cannot be
-// held that way (someone is writing it) fails with message 108 and the "CreateFile" failure.
-[[nodiscard]] bool validate_package(setup_context2& ctx, std::wstring& message);
-[[nodiscard]] bool validate_package(const package_validation& v, std::wstring& message);
+enum class validation_step {
+    passed,
+    package_not_found,     // no file at the path (or a folder)
+    signature_unverified,  // the file cannot be held, or its signature or signer is refused
+    package_corrupted,     // the archive behind the signature does not load
+};
 
-// The text that replaces "%f": "<name>() failed with 0x<code>" (eight lower-case hex digits), or
-// the note on missing SHA-2 support when Windows Server 2003 (which verifies SHA-2 certificate
-// signatures only with an update) rejected the signature with TRUST_E_CERT_SIGNATURE in "$208".
-std::wstring validation_failure_text(const api_error& last, int system_class);
+struct validation_outcome {
+    validation_step failed = validation_step::passed;
+    // The last failure reported during this validation (not one another thread reported meanwhile).
+    api_error failure;
+    // MD5 of the file in upper-case hex, taken while the file was still held; empty when the file
+    // was not found or could not be read.
+    std::wstring digest;
+};
 
-// Replaces every "%f" with failure and every "%h" with digest, in one pass over text: nothing
-// inserted is looked at again.
-std::wstring fill_validation_message(const std::wstring& text, const std::wstring& failure,
-                                     const std::wstring& digest);
+// True when the package passed and its file index has been loaded. The package file stays open,
+// with writing and deleting denied to everyone, from before the signature check until the index
+// has been read (and the digest taken), so that the archive loaded is the one whose signature was
+// checked. A package that cannot be held that way (someone is writing it) fails as
+// signature_unverified with the "CreateFile" failure.
+[[nodiscard]] bool validate_package(const package_validation& v, validation_outcome& outcome);

@@ -1,6 +1,5 @@
 #include "platform/file_version.h"
 
-#include "log/format.h"
 #include "platform/fs.h"
 #include "platform/long_path.h"
 #include "platform/system_library.h"
@@ -90,21 +89,15 @@ const VS_FIXEDFILEINFO* get_version_info(const wchar_t* path_or_null, std::vecto
     return static_cast<const VS_FIXEDFILEINFO*>(fixed);
 }
 
-bool read_file_version(const wchar_t* path_or_null, uint32_t (&version)[4], api_error_cb* cb)
+bool read_file_version(const wchar_t* path_or_null, file_version& version, api_error_cb* cb)
 {
     std::vector<uint8_t> buffer;
     const VS_FIXEDFILEINFO* info = get_version_info(path_or_null, buffer, cb);
     if (!info)
         return false;
-    version[0] = HIWORD(info->dwFileVersionMS);
-    version[1] = LOWORD(info->dwFileVersionMS);
-    version[2] = HIWORD(info->dwFileVersionLS);
-    version[3] = LOWORD(info->dwFileVersionLS);
+    version.parts[0] = HIWORD(info->dwFileVersionMS);
+    version.parts[1] = LOWORD(info->dwFileVersionMS);
+    version.parts[2] = HIWORD(info->dwFileVersionLS);
+    version.parts[3] = LOWORD(info->dwFileVersionLS);
     return true;
-}
-
-std::string version_text(const uint32_t (&version)[4])
-{
-    return format("%lu.%lu.%lu.%lu", static_cast<unsigned long>(version[0]), static_cast<unsigned long>(version[1]),
-                  static_cast<unsigned long>(version[2]), static_cast<unsigned long>(version[3]));
 }

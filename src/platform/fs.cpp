@@ -43,7 +43,7 @@ bool get_root_attributes(const path_parts& parts, DWORD& attributes, api_error_c
         // "\\server\share\." is the share root itself; it must stay a short path, because in the
         // "\\?\" form the system would not resolve the "." and would look for an entry named ".".
         path_parts plain = parts;
-        plain.prefix = 0;
+        plain.prefix = path_prefix_none;
         std::wstring query = format_path(plain, path_end::with_backslash) + L".";
         return store_attributes(GetFileAttributesW(query.c_str()), query, attributes, cb);
     }

@@ -86,12 +86,12 @@ bool parse_drive_form(std::wstring_view text, path_parts& parts)
 bool parse_backslashed(std::wstring_view path, path_parts& parts)
 {
     if (starts_with_ignoring_case(path, long_unc_prefix)) {
-        parts.prefix = 1;
+        parts.prefix = path_prefix_long;
         parts.type = path_type_network;
         return parse_server_share(path.substr(long_unc_prefix.size()), parts);
     }
     if (starts_with(path, long_prefix)) {
-        parts.prefix = 1;
+        parts.prefix = path_prefix_long;
         std::wstring_view rest = path.substr(long_prefix.size());
         if (has_drive_colon(rest) && is_ascii_letter(rest[0]))
             return parse_drive_form(rest, parts);
@@ -262,13 +262,13 @@ std::wstring format_path(const path_parts& parts, path_end end)
     case path_type_rooted:
         return L'\\' + joined;
     case path_type_drive:
-        if (parts.prefix)
+        if (parts.prefix == path_prefix_long)
             text = long_prefix;
         text += parts.drive;
         text += L":\\";
         return text + joined;
     case path_type_network:
-        text = parts.prefix ? long_unc_prefix : network_prefix;
+        text = parts.prefix == path_prefix_long ? long_unc_prefix : network_prefix;
         text += parts.server;
         if (!parts.share.empty()) {
             text += L'\\';

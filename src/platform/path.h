@@ -6,18 +6,26 @@
 #include <vector>
 
 // The kinds of path parse_path tells apart (path_parts::type).
-constexpr int path_type_invalid = 0;   // drive-relative, such as "C:" or "C:foo"
-constexpr int path_type_relative = 1;  // "a\b"
-constexpr int path_type_rooted = 2;    // "\a\b": the root of the current drive
-constexpr int path_type_drive = 3;     // "C:\a" or "\\?\C:\a"
-constexpr int path_type_network = 4;   // "\\server\share\a" or "\\?\UNC\server\share\a"
-constexpr int path_type_volume = 5;    // "\\?\" followed by something that is not a drive
+enum path_type : int {
+    path_type_invalid = 0,   // drive-relative, such as "C:" or "C:foo"
+    path_type_relative = 1,  // "a\b"
+    path_type_rooted = 2,    // "\a\b": the root of the current drive
+    path_type_drive = 3,     // "C:\a" or "\\?\C:\a"
+    path_type_network = 4,   // "\\server\share\a" or "\\?\UNC\server\share\a"
+    path_type_volume = 5,    // "\\?\" followed by something that is not a drive
+};
+
+// Whether the path was written in its long form (path_parts::prefix).
+enum path_prefix : int {
+    path_prefix_none = 0,
+    path_prefix_long = 1,  // "\\?\" ("\\?\UNC\" for a network path)
+};
 
 // A parsed path. The views point into the string given to parse_path and are valid only while
 // that string lives and is not changed.
 struct path_parts {
-    int type = path_type_invalid;
-    int prefix = 0;  // 1: the long prefix "\\?\" ("\\?\UNC\" for a network path)
+    path_type type = path_type_invalid;
+    path_prefix prefix = path_prefix_none;
     std::wstring_view drive;  // the letter, drive paths only
     std::wstring_view server;  // network paths only
     std::wstring_view share;   // network paths only; may be empty

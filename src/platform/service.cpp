@@ -21,11 +21,6 @@ bool service_registered(const std::wstring& name)
                           display_name, 0);
 }
 
-bool query_service_config(service_config& config)
-{
-    return query_service_config(app_service_name, config);
-}
-
 bool query_service_config(const wchar_t* service_name, service_config& config)
 {
     config.reset();

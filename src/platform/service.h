@@ -29,12 +29,8 @@ private:
     std::vector<uint64_t> block_;
 };
 
-// The application's service name.
-constexpr const wchar_t* app_service_name = L"valmox2";
-
 // Whether a service of that name is registered (its DisplayName can be read). Nothing is reported.
 bool service_registered(const std::wstring& name);
-// The configuration of the application's service; false, with an empty record, when the service
-// manager, the service or its configuration cannot be had. Nothing is reported.
-[[nodiscard]] bool query_service_config(service_config& config);
+// The configuration of the named service; false, with an empty record, when the service manager,
+// the service or its configuration cannot be had. Nothing is reported.
 [[nodiscard]] bool query_service_config(const wchar_t* service_name, service_config& config);

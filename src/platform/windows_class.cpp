@@ -8,7 +8,7 @@ constexpr unsigned workstation = 1;
 
 // Windows Server 2019 and 2022 share major.minor 10.0 with Windows 10 and 11: only the build
 // number tells them apart.
-int classify_10(unsigned product_type, unsigned build)
+windows_class_id classify_10(unsigned product_type, unsigned build)
 {
     if (product_type == workstation)
         return build < 22000 ? windows_10 : windows_11;
@@ -19,7 +19,7 @@ int classify_10(unsigned product_type, unsigned build)
 
 }  // namespace
 
-int classify_windows(unsigned major, unsigned minor, unsigned product_type, unsigned build, bool server_r2)
+windows_class_id classify_windows(unsigned major, unsigned minor, unsigned product_type, unsigned build, bool server_r2)
 {
     const bool ws = product_type == workstation;
     // 64 bits so that a nonsense major number cannot wrap around into a known release.
@@ -44,14 +44,15 @@ int classify_windows(unsigned major, unsigned minor, unsigned product_type, unsi
     }
 }
 
-const char* windows_class_name(int cls)
+const char* windows_class_name(windows_class_id cls)
 {
     static const char* const names[] = {
         "Unknown",     "Windows XP", "WS 2003",     "WS 2003 R2",    "Windows Vista", "WS 2008",
         "WS 2008 R2",  "Windows 7",  "WS 2012",     "Windows 8",     "WS 2012 R2",    "Windows 8.1",
         "WS 2016",     "Windows 10", "WS 2019",     "Windows 11",    "WS 2022",       "Unknown",
     };
-    if (cls < 0 || cls >= static_cast<int>(sizeof(names) / sizeof(names[0])))
+    const int index = static_cast<int>(cls);
+    if (index < 0 || index >= static_cast<int>(sizeof(names) / sizeof(names[0])))
         return "Unknown";
-    return names[cls];
+    return names[index];
 }

@@ -2,7 +2,7 @@
 
 // The Windows release the program runs on, as one number that other code compares: 4 and above
 // is Windows Vista or later, 2 and 3 are the Windows Server 2003 family.
-enum windows_class_id {
+enum windows_class_id : int {
     windows_unknown = 0,
     windows_xp = 1,
     windows_server_2003 = 2,
@@ -25,10 +25,10 @@ enum windows_class_id {
 
 // Product type 1 is a workstation; domain controllers and servers are the other types.
 // server_r2 is the SM_SERVERR2 answer, consulted for version 5.2 only.
-int classify_windows(unsigned major, unsigned minor, unsigned product_type, unsigned build, bool server_r2);
-// "Unknown" for 0, 17 and anything out of range.
-const char* windows_class_name(int cls);
+windows_class_id classify_windows(unsigned major, unsigned minor, unsigned product_type, unsigned build, bool server_r2);
+// "Unknown" for 0, 17 and anything out of range (a number read from elsewhere may be any).
+const char* windows_class_name(windows_class_id cls);
 
 // The class of the running system, read once; it stays 0 (and is read again on the next call)
 // while the version cannot be read.
-int windows_class();
+windows_class_id windows_class();

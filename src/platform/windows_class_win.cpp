@@ -8,9 +8,9 @@ namespace {
 
 // Zero until the version has been read once; reading it again gives the same answer, so two
 // threads racing on the first read do no harm.
-std::atomic<int> current_class{windows_unknown};
+std::atomic<windows_class_id> current_class{windows_unknown};
 
-int read_windows_class()
+windows_class_id read_windows_class()
 {
     OSVERSIONINFOEXW info = {};
     info.dwOSVersionInfoSize = sizeof(info);
@@ -23,9 +23,9 @@ int read_windows_class()
 
 }  // namespace
 
-int windows_class()
+windows_class_id windows_class()
 {
-    int cls = current_class.load();
+    windows_class_id cls = current_class.load();
     if (cls == windows_unknown) {
         cls = read_windows_class();
         current_class.store(cls);

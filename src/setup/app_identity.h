@@ -1,10 +1,12 @@
 #pragma once
 #include <windows.h>
 
+#include "setup/product.h"
+
 // Process-wide values set once at start-up and read by the message box and the windows.
 struct app_identity {
     HINSTANCE instance = nullptr;
-    const wchar_t* title = L"Valmox 2 Setup";
+    const wchar_t* title = product::setup_title;
     HICON icon = nullptr;
 };
 

@@ -6,6 +6,8 @@
 
 #include "ini/ini_rect.h"
 #include "ini/ini_store.h"
+#include "platform/version_number.h"
+#include "setup/product.h"
 
 class setup_context2;
 
@@ -23,7 +25,7 @@ public:
     std::wstring setup_package;
     bool as_admin;
     std::wstring path;
-    std::wstring group = L"Valmox 2";
+    std::wstring group = product::app_name;
     bool uninstaller = true;
     bool launch_app = false;
     bool launch_app_as_admin = false;
@@ -63,7 +65,7 @@ public:
     std::wstring display_name;
     std::wstring install_location;
     std::wstring exe_path;
-    uint32_t version[4] = {0, 0, 0, 0};
+    file_version version;  // 0.0.0.0: nothing installed
     int32_t failure = 0;  // non-zero when the update failed
 
     ini_store store;

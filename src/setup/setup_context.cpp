@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "install/special_folder.h"
+#include "platform/special_folder.h"
 #include "log/utf8.h"
 #include "platform/console.h"
 #include "platform/file_version.h"

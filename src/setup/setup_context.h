@@ -7,6 +7,7 @@
 #include "log/api_error_logger.h"
 #include "log/logger.h"
 #include "package/file_index.h"
+#include "platform/version_number.h"
 
 // What an installation or update has created, in creation order, for rollback and for the
 // undo record: directories (d), files (f), registry keys under HKEY_CURRENT_USER (k) and under
@@ -63,7 +64,7 @@ public:
     bool elevating = false;
     std::wstring package_path;
     file_index files;
-    uint32_t package_version[4] = {0, 0, 0, 0};
+    file_version package_version;
     std::wstring app_path;
     std::wstring install_dir;
     undo_lists undo;

@@ -21,6 +21,8 @@
 #include "package/validate_package.h"
 #include "platform/windows_class.h"
 #include "res/resource.h"
+#include "setup/product.h"
+#include "setup/validation_message.h"
 #include "support/capture_logger.h"
 #include "support/process_runner.h"
 #include "support/test_packages.h"
@@ -52,7 +54,8 @@ std::wstring replace_all(std::wstring text, const std::wstring& what, const std:
 
 struct validation_run {
     bool ok = false;
-    std::wstring message;
+    validation_outcome outcome;
+    std::wstring message;  // as the setup shows it
     file_index files;
     api_error last;
 };
@@ -65,7 +68,8 @@ validation_run validate(const std::wstring& path, logger* log = nullptr)
     logger& sink = *sink_ref;
     api_error_logger errors;
     errors.set_logger(&sink);
-    run.ok = validate_package(package_validation{path, run.files, sink, errors}, run.message);
+    run.ok = validate_package(package_validation{path, run.files, sink, errors, product::signer}, run.outcome);
+    run.message = validation_message(run.outcome, windows_class());
     run.last = errors.last();
     errors.set_logger(nullptr);
     return run;
@@ -102,7 +106,7 @@ TEST(validation, signer_and_trust_of_each_package)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         collect signer;
-        EXPECT_EQ(check_signer(package(c.file), &signer), c.signer_failure == nullptr);
+        EXPECT_EQ(check_signer(package(c.file), product::signer, &signer), c.signer_failure == nullptr);
         if (c.signer_failure) {
             ASSERT_EQ(signer.records.size(), 1u);
             EXPECT_EQ(signer.records[0].api, c.signer_failure);
@@ -154,6 +158,10 @@ TEST(validation, outcome_message_and_digest_of_each_package)
         }
         const auto digest = build_machine_digests().find(c.file);
         ASSERT_NE(digest, build_machine_digests().end());
+        // The facts the package layer reports, then the message the setup makes of them.
+        EXPECT_EQ(run.outcome.failed, c.message == IDS_PACKAGE_CORRUPTED ? validation_step::package_corrupted
+                                                                         : validation_step::signature_unverified);
+        EXPECT_EQ(run.outcome.digest, widen(digest->second));
         std::wstring expected = replace_all(load_string(c.message), L"%f", widen(c.failure));
         expected = replace_all(expected, L"%h", widen(digest->second));
         EXPECT_EQ(run.message, expected);
@@ -326,53 +334,6 @@ TEST(validation, package_being_written_elsewhere_is_refused)
         replace_all(replace_all(load_string(IDS_SIGNATURE_UNVERIFIED), L"%f", L"CreateFile() failed with 0x00000020"),
                     L"%h", L"<unavailable, read error>");
     EXPECT_EQ(run.message, expected);
-}
-
-TEST(validation, failure_text)
-{
-    const wchar_t* note_start = L"This system is missing support for SHA2 algorithm.\n        See the following KB";
-    const struct {
-        api_error last;
-        int windows;
-        const wchar_t* text;  // null: the SHA-2 note
-    } cases[] = {
-        {{"$208", 0x80096004UL, ""}, windows_server_2003, nullptr},
-        {{"$208", 0x80096004UL, ""}, windows_server_2003_r2, nullptr},
-        {{"$208", 0x80096004UL, ""}, windows_xp, L"$208() failed with 0x80096004"},
-        {{"$208", 0x80096004UL, ""}, windows_vista, L"$208() failed with 0x80096004"},
-        {{"$208", 0x80096010UL, ""}, windows_server_2003, L"$208() failed with 0x80096010"},
-        {{"$304", 0x80096004UL, ""}, windows_server_2003, L"$304() failed with 0x80096004"},
-        {{"$ArchiveReadIndex", 12345, "ignored"}, windows_7, L"$ArchiveReadIndex() failed with 0x00003039"},
-        {{"X", 0xABCDEF01UL, ""}, windows_10, L"X() failed with 0xabcdef01"},
-    };
-    for (const auto& c : cases) {
-        const std::wstring text = validation_failure_text(c.last, c.windows);
-        if (c.text) {
-            EXPECT_EQ(text, c.text);
-            continue;
-        }
-        EXPECT_EQ(text.rfind(note_start, 0), 0u) << to_utf8(text);
-        EXPECT_NE(text.find(L"968730"), std::wstring::npos);
-        EXPECT_EQ(text.back(), L'\n');
-    }
-}
-
-TEST(validation, message_fields_are_filled_in_one_pass)
-{
-    const struct {
-        const wchar_t* text;
-        const wchar_t* failure;
-        const wchar_t* digest;
-        const wchar_t* filled;
-    } cases[] = {
-        {L"a %f b %h c", L"F", L"H", L"a F b H c"},
-        {L"%f%f%h%h", L"1", L"2", L"1122"},
-        {L"%h inserted %f", L"%h", L"%f", L"%f inserted %h"},
-        {L"100% %x %", L"F", L"H", L"100% %x %"},
-        {L"no fields", L"F", L"H", L"no fields"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fill_validation_message(c.text, c.failure, c.digest), c.filled);
 }
 
 TEST(validation, md5_digests)

@@ -82,13 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A prefix spelled with a slash ("\\?/") counts as a prefix to the parse but not to the long
     // form, which only knows the exact spelling; only paths without one are compared.
     std::wstring long_path;
-    bool convertible = parts.prefix == 0 && (parts.type == path_type_drive || parts.type == path_type_network);
+    bool convertible = parts.prefix == path_prefix_none && (parts.type == path_type_drive || parts.type == path_type_network);
     if (convertible && to_long_path(path, long_path)) {
         path_parts long_parts;
         check(parse_path(long_path, long_parts), "long form does not parse");
         path_parts expected = parts;
         expected.components = resolve_dots(parts.components);
-        check(long_parts.prefix == 1 && same_names(expected, long_parts), "long form parses differently");
+        check(long_parts.prefix == path_prefix_long && same_names(expected, long_parts), "long form parses differently");
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 # Tests of the system services: the pure rules natively and under Wine, the rest under Wine.
 vx_test(NAME sys_pure_test PURE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sys_quote_arg_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sys_windows_class_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/sys_windows_class_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sys_version_number_test.cpp)
 
 if(WIN32)
   # The test program carries a version resource of 1.81.23.0 to read back.
@@ -11,7 +12,7 @@ if(WIN32)
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sys_version.rc)
 
   add_executable(sys_probe WIN32 ${CMAKE_CURRENT_LIST_DIR}/sys_probe.cpp)
-  target_link_libraries(sys_probe PRIVATE vx_win)
+  target_link_libraries(sys_probe PRIVATE vx_all)
 
   vx_test(NAME sys_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sys_test_support.cpp

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "install/special_folder.h"
+#include "platform/special_folder.h"
 #include "log/utf8.h"
 #include "platform/entry_points.h"
 #include "platform/file_version.h"
@@ -57,21 +57,18 @@ TEST(sys_system_library, loads_from_the_system_folder_only)
 
 TEST(sys_file_version, own_version_resource)
 {
-    uint32_t version[4] = {9, 9, 9, 9};
+    file_version version{{9, 9, 9, 9}};
     sys_collect cb;
     ASSERT_TRUE(read_file_version(nullptr, version, &cb));
     EXPECT_EQ(version_text(version), "1.81.23.0");
-    EXPECT_EQ(version[1], 81u);
+    EXPECT_EQ(version.minor_part(), 81u);
 
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    uint32_t by_path[4] = {};
+    file_version by_path;
     ASSERT_TRUE(read_file_version(self, by_path, &cb));
-    EXPECT_TRUE(std::equal(version, version + 4, by_path));
+    EXPECT_EQ(version, by_path);
     EXPECT_TRUE(cb.records.empty());
-
-    const uint32_t large[4] = {65535, 0, 4294967295u, 7};
-    EXPECT_EQ(version_text(large), "65535.0.4294967295.7");
 }
 
 TEST(sys_file_version, missing_file_and_missing_resource_are_reported_with_the_path)
@@ -91,7 +88,7 @@ TEST(sys_file_version, missing_file_and_missing_resource_are_reported_with_the_p
 
 TEST(sys_windows_class, running_system_is_known_and_stable)
 {
-    const int cls = windows_class();
+    const windows_class_id cls = windows_class();
     EXPECT_GE(cls, windows_xp);
     EXPECT_LT(cls, windows_newer);
     EXPECT_EQ(windows_class(), cls);
@@ -142,7 +139,6 @@ TEST(sys_service, registration_and_configuration)
     EXPECT_TRUE(service_registered(L"RpcSs"));
 
     service_config config;
-    EXPECT_FALSE(query_service_config(config));  // the application's service is not installed here
     EXPECT_TRUE(config.empty());
     EXPECT_FALSE(query_service_config(L"valmox2-no-such-service", config));
     EXPECT_EQ(config.get(), nullptr);

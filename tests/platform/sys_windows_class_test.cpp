@@ -15,7 +15,7 @@ TEST(sys_windows_class, versions_map_to_classes)
     const struct {
         unsigned major, minor, type, build;
         bool r2;
-        int cls;
+        windows_class_id cls;
     } cases[] = {
         {5, 0, ws, 2195, false, windows_unknown},
         {5, 1, ws, 2600, false, windows_xp},
@@ -66,12 +66,13 @@ TEST(sys_windows_class, names)
     EXPECT_STREQ(windows_class_name(windows_11), "Windows 11");
     EXPECT_STREQ(windows_class_name(windows_server_2022), "WS 2022");
     EXPECT_STREQ(windows_class_name(windows_newer), "Unknown");
-    EXPECT_STREQ(windows_class_name(18), "Unknown");
-    EXPECT_STREQ(windows_class_name(-1), "Unknown");
+    EXPECT_STREQ(windows_class_name(static_cast<windows_class_id>(18)), "Unknown");
+    EXPECT_STREQ(windows_class_name(static_cast<windows_class_id>(-1)), "Unknown");
     // Every known class has its own name.
     for (int a = 1; a < windows_newer; ++a)
         for (int b = a + 1; b < windows_newer; ++b)
-            EXPECT_STRNE(windows_class_name(a), windows_class_name(b)) << a << " " << b;
+            EXPECT_STRNE(windows_class_name(static_cast<windows_class_id>(a)), windows_class_name(static_cast<windows_class_id>(b)))
+                << a << " " << b;
 }
 
 }  // namespace

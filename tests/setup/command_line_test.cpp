@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/command_line.h"
-#include "setup/setup_app.h"
+#include "setup/run/command_line.h"
+#include "setup/run/setup_app.h"
 #include "support/capture_logger.h"
 
 namespace {

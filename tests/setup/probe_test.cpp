@@ -43,9 +43,7 @@ TEST(probe, fills_rights_paths_and_version)
 
     EXPECT_EQ(ctx.self.substr(ctx.self.size() - 21), L"\\setup_probe_test.exe");
     EXPECT_EQ(ctx.package_path, ctx.self);
-    const uint32_t version[4] = {1, 81, 23, 0};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(ctx.package_version[i], version[i]);
+    EXPECT_EQ(version_text(ctx.package_version), "1.81.23.0");
 }
 
 TEST(probe, environment_log_lines)

@@ -2,7 +2,7 @@
 # context. The probe runs in the 64-bit prefix (WOW64) and again in a 32-bit prefix.
 vx_test(NAME setup_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp)
 vx_test(NAME setup_probe_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/probe_test.cpp)
-if(TARGET setup_probe_test)
+if(WIN32)
   vx_add_resources(setup_probe_test)  # the probe reads this program's own version
 
   set(prefix32 ${CMAKE_BINARY_DIR}/wineprefix32)
@@ -17,7 +17,7 @@ if(TARGET setup_probe_test)
 endif()
 
 # The import table of the built program, read on the build machine.
-if(TARGET valmox2-setup)
+if(WIN32)
   add_test(NAME setup_imports_test
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/imports_test.sh $<TARGET_FILE:valmox2-setup> ${CMAKE_CURRENT_LIST_DIR}/xp_imports.txt)
 endif()

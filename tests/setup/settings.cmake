@@ -17,6 +17,6 @@ file(CONFIGURE OUTPUT ${vx_settings_golden_h} CONTENT "${vx_settings_golden_text
 vx_test(NAME settings_sets_test PURE SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/settings_sets_test.cpp)
 target_include_directories(settings_sets_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 
-if(WIN32 AND EXISTS ${CMAKE_SOURCE_DIR}/src/platform/token.h)
+if(WIN32)
   vx_test(NAME settings_defaults_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/settings_defaults_test.cpp)
 endif()

@@ -1,4 +1,4 @@
-#include "setup/setup_app.h"
+#include "setup/run/setup_app.h"
 
 setup_app::setup_app()
     : install(context.ui_mode, context.ui_console, default_install_as_admin()),

@@ -1,7 +1,7 @@
-#include "setup/settings_file_run.h"
+#include "setup/run/settings_file_run.h"
 
 #include "setup/exit_codes.h"
-#include "setup/setup_app.h"
+#include "setup/run/setup_app.h"
 
 int run_settings_file(setup_app& app)
 {

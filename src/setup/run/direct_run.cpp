@@ -1,11 +1,11 @@
-#include "setup/direct_run.h"
+#include "setup/run/direct_run.h"
 
 #include "package/archive_reader.h"
-#include "package/validate_package.h"
+#include "setup/validation_message.h"
 #include "platform/file_version.h"
 #include "setup/app_identity.h"
 #include "setup/exit_codes.h"
-#include "setup/setup_app.h"
+#include "setup/run/setup_app.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -14,11 +14,6 @@ namespace {
 void show_failure(const std::wstring& text)
 {
     (void)message_box(nullptr, app_id().title, text, mb_ok | mb_icon_warning);
-}
-
-bool installed_version_found(const uint32_t (&version)[4])
-{
-    return version[0] != 0 || version[1] != 0 || version[2] != 0 || version[3] != 0;
 }
 
 int run_update_branch(setup_app& app)
@@ -77,7 +72,7 @@ int run_direct(setup_app& app)
         !read_file_version(app.update.this_exe.c_str(), app.update.version, &ctx.errors()))
         return exit_extraction_failed;
 
-    if (installed_version_found(app.update.version))
+    if (!app.update.version.is_zero())
         return run_update_branch(app);
     return run_install_branch(app);
 }

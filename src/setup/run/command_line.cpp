@@ -1,9 +1,9 @@
-#include "setup/command_line.h"
+#include "setup/run/command_line.h"
 
 #include <cwchar>
 
 #include "log/utf8.h"
-#include "setup/setup_app.h"
+#include "setup/run/setup_app.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setup/setup_main.h"
+#include "setup/run/setup_main.h"
 
 #include <objbase.h>
 #include <windows.h>
@@ -10,15 +10,14 @@
 #include "platform/system_library.h"
 #include "platform/windows_class.h"
 #include "setup/app_identity.h"
-#include "setup/command_line.h"
-#include "setup/direct_run.h"
+#include "setup/run/command_line.h"
+#include "setup/run/direct_run.h"
 #include "setup/exit_codes.h"
-#include "setup/setup_app.h"
-#include "setup/settings_file_run.h"
+#include "setup/product.h"
+#include "setup/run/setup_app.h"
+#include "setup/run/settings_file_run.h"
 
 namespace {
-
-constexpr int app_icon_id = 123;
 
 void start_up()
 {
@@ -31,7 +30,7 @@ void start_up()
     (void)load_system_library(L"Msftedit.dll");
     app_identity& id = app_id();
     id.instance = GetModuleHandleW(nullptr);
-    id.icon = LoadIconW(id.instance, MAKEINTRESOURCEW(app_icon_id));
+    id.icon = LoadIconW(id.instance, MAKEINTRESOURCEW(product::app_icon_id));
 }
 
 bool console_requested_by_keys()
@@ -73,7 +72,7 @@ int setup_main(int argc, wchar_t** argv)
     auto* app = new setup_app;
     setup_context2& ctx = app->context;
 
-    if (!ctx.probe(L"Valmox 2"))
+    if (!ctx.probe(product::app_folder_name))
         return finish(*app, exit_probe_failed);
     if (console_requested_by_keys() && ctx.open_console())
         ctx.log().write(3, "--- Valmox 2 setup log ---\n");

@@ -1,4 +1,4 @@
-#include "install/special_folder.h"
+#include "platform/special_folder.h"
 
 #include <windows.h>
 #include <shlobj.h>

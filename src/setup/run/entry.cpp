@@ -3,8 +3,9 @@
 
 #include <cstdlib>
 
-#include "setup/dll_search.h"
-#include "setup/setup_main.h"
+#include "platform/dll_search.h"
+#include "setup/product.h"
+#include "setup/run/setup_main.h"
 
 namespace {
 
@@ -25,6 +26,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     restrict_dll_search();
     // Ctrl+Shift with Caps Lock on: a pause at start-up, long enough to attach a debugger.
     if (key_down(VK_CONTROL) && key_down(VK_SHIFT) && key_toggled(VK_CAPITAL))
-        MessageBoxW(nullptr, L"Starting up...", L"Valmox 2 Setup", MB_SETFOREGROUND);
+        MessageBoxW(nullptr, L"Starting up...", product::setup_title, MB_SETFOREGROUND);
     return setup_main(__argc, __wargv);
 }

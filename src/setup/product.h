@@ -1,0 +1,35 @@
+#pragma once
+// Who this setup program installs: every name the product is known by on the system, in one
+// place. Lower layers never name the product; they receive what they need as parameters.
+#include <cstddef>
+
+#include "package/signature.h"
+#include "res/resource.h"
+
+namespace product {
+
+// The application's name: its folder under the program-files folder and the profile, the Start
+// Menu group, the shortcut's description.
+constexpr wchar_t app_name[] = L"Valmox 2";
+constexpr wchar_t app_folder_name[] = L"Valmox 2";
+// The title of every window and message box of the setup program.
+constexpr wchar_t setup_title[] = L"Valmox 2 Setup";
+// Icon group of the application icon in the setup program's resources.
+constexpr int app_icon_id = IDI_APP;
+
+// The installed application's service.
+constexpr wchar_t service_name[] = L"valmox2";
+
+// The uninstall registration, under HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE.
+constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2";
+constexpr wchar_t publisher[] = L"Norvane SA";
+
+// The signature every genuine package carries.
+constexpr wchar_t signature_program_name[] = L"Valmox 2 Setup";
+constexpr const wchar_t* signer_names[] = {L"Delmarch SA", L"Norvane SA", L"Norvane"};
+constexpr wchar_t signer_country[] = L"CH";
+
+constexpr signer_identity signer{signature_program_name, signer_names, sizeof signer_names / sizeof signer_names[0],
+                                 signer_country};
+
+}  // namespace product
