@@ -63,16 +63,10 @@ std::string format_time_stamp(const local_time& t)
     return std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
 }
 
-time_logger::time_logger(logger* inner, local_time_source clock) : inner_(inner), clock_(clock)
+time_logger::time_logger(logger* inner, local_time_source clock) : inner_(ref_ptr<logger>::share(inner)), clock_(clock)
 {
-    VX_ASSERT(inner_ != nullptr, "time_logger needs an inner logger");
+    VX_ASSERT(inner_, "time_logger needs an inner logger");
     VX_ASSERT(clock_ != nullptr, "time_logger needs a clock");
-    inner_->add_ref();
-}
-
-time_logger::~time_logger()
-{
-    inner_->release();
 }
 
 void time_logger::vwrite(std::string& prefix, const char* format, va_list args)

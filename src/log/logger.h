@@ -59,12 +59,12 @@ std::string format_time_stamp(const local_time& t);
 // Puts the local time stamp in front of every line and forwards to the inner logger.
 class time_logger final : public logger {
 public:
+    // Takes its own reference on inner.
     time_logger(logger* inner, local_time_source clock);
-    ~time_logger() override;
     void vwrite(std::string& prefix, const char* format, va_list args) override;
 
 private:
-    logger* inner_;
+    ref_ptr<logger> inner_;
     local_time_source clock_;
 };
 

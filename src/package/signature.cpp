@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/entry_points.h"
 #include "platform/long_path.h"
-#include "platform/system_library.h"
 
 namespace {
 
@@ -18,94 +18,24 @@ constexpr DWORD signature_encoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
 constexpr DWORD common_name_units = 128;
 constexpr DWORD country_units = 32;
 
-// crypt32 and wintrust are not among the libraries the program may import: a planted copy next to
-// a downloaded setup program would be loaded before the system's. They are loaded by full path
-// once per process; a library or entry point that is missing stays missing.
-struct crypt_api {
-    DWORD load_error = 0;      // of the library that did not load
-    const wchar_t* missing_library = nullptr;
-    const char* missing_entry = nullptr;
-
-    decltype(&::CryptQueryObject) query_object = nullptr;
-    decltype(&::CryptMsgGetParam) msg_get_param = nullptr;
-    decltype(&::CryptDecodeObject) decode_object = nullptr;
-    decltype(&::CertFindCertificateInStore) find_certificate = nullptr;
-    decltype(&::CertGetNameStringW) get_name_string = nullptr;
-    decltype(&::CertFreeCertificateContext) free_certificate = nullptr;
-    decltype(&::CertCloseStore) close_store = nullptr;
-    decltype(&::CryptMsgClose) msg_close = nullptr;
-    decltype(&::WinVerifyTrust) verify_trust = nullptr;
-};
-
-template <typename Pointer>
-void look_up(crypt_api& api, HMODULE module, const char* name, Pointer& pointer)
-{
-    pointer = reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    if (!pointer && !api.missing_entry)
-        api.missing_entry = name;
-}
-
-HMODULE load(crypt_api& api, const wchar_t* name)
-{
-    HMODULE module = load_system_library(name);
-    if (!module && !api.missing_library) {
-        api.load_error = GetLastError();
-        api.missing_library = name;
-    }
-    return module;
-}
-
-crypt_api resolve_crypt_api()
-{
-    crypt_api api;
-    if (HMODULE crypt32 = load(api, L"crypt32.dll")) {
-        look_up(api, crypt32, "CryptQueryObject", api.query_object);
-        look_up(api, crypt32, "CryptMsgGetParam", api.msg_get_param);
-        look_up(api, crypt32, "CryptDecodeObject", api.decode_object);
-        look_up(api, crypt32, "CertFindCertificateInStore", api.find_certificate);
-        look_up(api, crypt32, "CertGetNameStringW", api.get_name_string);
-        look_up(api, crypt32, "CertFreeCertificateContext", api.free_certificate);
-        look_up(api, crypt32, "CertCloseStore", api.close_store);
-        look_up(api, crypt32, "CryptMsgClose", api.msg_close);
-    }
-    if (HMODULE wintrust = load(api, L"wintrust.dll"))
-        look_up(api, wintrust, "WinVerifyTrust", api.verify_trust);
-    return api;
-}
-
-// The first call may come from any thread; the compiler guards the initialisation.
-const crypt_api* usable_crypt_api(api_error_cb* cb)
-{
-    static const crypt_api api = resolve_crypt_api();
-    if (api.missing_library) {
-        VX_REPORT(cb, "LoadLibrary", api.load_error, api.missing_library);
-        return nullptr;
-    }
-    if (api.missing_entry) {
-        VX_REPORT(cb, "$GetProcAddress", check_failed, std::string(api.missing_entry));
-        return nullptr;
-    }
-    return &api;
-}
-
 // Everything one signer check holds, released in every case.
 struct signer_check {
-    explicit signer_check(const crypt_api& functions) : api(functions) {}
+    explicit signer_check(const crypt32_functions& functions) : api(functions) {}
     signer_check(const signer_check&) = delete;
     signer_check& operator=(const signer_check&) = delete;
     ~signer_check()
     {
         if (certificate)
-            api.free_certificate(certificate);
+            api.CertFreeCertificateContext(certificate);
         std::free(opus);
         std::free(signer);
         if (store)
-            api.close_store(store, 0);
+            api.CertCloseStore(store, 0);
         if (message)
-            api.msg_close(message);
+            api.CryptMsgClose(message);
     }
 
-    const crypt_api& api;
+    const crypt32_functions& api;
     HCERTSTORE store = nullptr;
     HCRYPTMSG message = nullptr;
     CMSG_SIGNER_INFO* signer = nullptr;
@@ -125,7 +55,7 @@ bool open_embedded_signature(signer_check& s, const std::wstring& path, api_erro
 {
     const std::wstring system_path = long_form(path);
     DWORD encoding = 0, content_type = 0, format_type = 0;
-    if (!s.api.query_object(CERT_QUERY_OBJECT_FILE, system_path.c_str(), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
+    if (!s.api.CryptQueryObject(CERT_QUERY_OBJECT_FILE, system_path.c_str(), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
                             CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &content_type, &format_type, &s.store,
                             &s.message, nullptr)) {
         VX_REPORT(cb, "$304", GetLastError());
@@ -137,14 +67,14 @@ bool open_embedded_signature(signer_check& s, const std::wstring& path, api_erro
 bool read_signer_info(signer_check& s, api_error_cb* cb)
 {
     DWORD size = 0;
-    if (!s.api.msg_get_param(s.message, CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) || size == 0) {
+    if (!s.api.CryptMsgGetParam(s.message, CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) || size == 0) {
         VX_REPORT(cb, "$305", GetLastError());
         return false;
     }
     s.signer = static_cast<CMSG_SIGNER_INFO*>(allocate(size, cb));
     if (!s.signer)
         return false;
-    if (!s.api.msg_get_param(s.message, CMSG_SIGNER_INFO_PARAM, 0, s.signer, &size)) {
+    if (!s.api.CryptMsgGetParam(s.message, CMSG_SIGNER_INFO_PARAM, 0, s.signer, &size)) {
         VX_REPORT(cb, "$306", GetLastError());
         return false;
     }
@@ -169,7 +99,7 @@ const CRYPT_ATTRIBUTE* find_opus_attribute(const CMSG_SIGNER_INFO& signer, api_e
 bool decode_opus_info(signer_check& s, const CRYPT_ATTR_BLOB& value, api_error_cb* cb)
 {
     DWORD size = 0;
-    if (!s.api.decode_object(signature_encoding, SPC_SP_OPUS_INFO_OBJID, value.pbData, value.cbData, 0, nullptr,
+    if (!s.api.CryptDecodeObject(signature_encoding, SPC_SP_OPUS_INFO_OBJID, value.pbData, value.cbData, 0, nullptr,
                              &size) ||
         size == 0) {
         VX_REPORT(cb, "$302", GetLastError());
@@ -178,7 +108,7 @@ bool decode_opus_info(signer_check& s, const CRYPT_ATTR_BLOB& value, api_error_c
     s.opus = static_cast<SPC_SP_OPUS_INFO*>(allocate(size, cb));
     if (!s.opus)
         return false;
-    if (!s.api.decode_object(signature_encoding, SPC_SP_OPUS_INFO_OBJID, value.pbData, value.cbData, 0, s.opus,
+    if (!s.api.CryptDecodeObject(signature_encoding, SPC_SP_OPUS_INFO_OBJID, value.pbData, value.cbData, 0, s.opus,
                              &size)) {
         VX_REPORT(cb, "$303", GetLastError());
         return false;
@@ -205,7 +135,7 @@ bool find_signer_certificate(signer_check& s, api_error_cb* cb)
     wanted.Issuer = s.signer->Issuer;
     wanted.SerialNumber = s.signer->SerialNumber;
     s.certificate =
-        s.api.find_certificate(s.store, signature_encoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, nullptr);
+        s.api.CertFindCertificateInStore(s.store, signature_encoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, nullptr);
     if (!s.certificate) {
         VX_REPORT(cb, "$406", GetLastError());
         return false;
@@ -217,7 +147,7 @@ bool find_signer_certificate(signer_check& s, api_error_cb* cb)
 bool read_subject_attribute(const signer_check& s, const char* oid, wchar_t* buffer, DWORD units,
                             api_error_cb* cb)
 {
-    if (s.api.get_name_string(s.certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(oid), buffer, units) == 0) {
+    if (s.api.CertGetNameStringW(s.certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(oid), buffer, units) == 0) {
         VX_REPORT(cb, "$407", GetLastError(), std::string(oid));
         return false;
     }
@@ -266,10 +196,12 @@ bool equal_ignoring_ascii_case(const wchar_t* a, const wchar_t* b)
 
 bool check_signer(const std::wstring& path, const signer_identity& expected, api_error_cb* cb)
 {
-    const crypt_api* api = usable_crypt_api(cb);
-    if (!api)
+    // crypt32 is not among the libraries the program may import: a planted copy next to a
+    // downloaded setup program would be loaded before the system's.
+    const crypt32_functions* crypt32 = nullptr;
+    if (!get_system_functions(crypt32, cb))
         return false;
-    signer_check s(*api);
+    signer_check s(*crypt32);
     if (!open_embedded_signature(s, path, cb) || !read_signer_info(s, cb))
         return false;
     const CRYPT_ATTRIBUTE* attribute = find_opus_attribute(*s.signer, cb);
@@ -280,8 +212,9 @@ bool check_signer(const std::wstring& path, const signer_identity& expected, api
 
 bool verify_trust(const std::wstring& path, api_error_cb* cb)
 {
-    const crypt_api* api = usable_crypt_api(cb);
-    if (!api)
+    // Loaded at run time for the same reason as crypt32.
+    const wintrust_functions* wintrust = nullptr;
+    if (!get_system_functions(wintrust, cb))
         return false;
     const std::wstring system_path = long_form(path);
     WINTRUST_FILE_INFO file = {};
@@ -300,7 +233,7 @@ bool verify_trust(const std::wstring& path, api_error_cb* cb)
     data.dwProvFlags = WTD_REVOCATION_CHECK_NONE | WTD_CACHE_ONLY_URL_RETRIEVAL;
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    const LONG result = api->verify_trust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    const LONG result = wintrust->WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     if (result != 0) {
         VX_REPORT(cb, "$208", static_cast<unsigned long>(result));
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded code signature of the package file: who signed it, and whether the system trusts
-// the signature. crypt32 and wintrust are loaded at run time from the system directory.
+// the signature. crypt32 and wintrust are loaded at run time from the 32-bit system folder: a
+// missing library is reported as "LoadLibrary", a missing entry point as "$GetProcAddress".
 #include <cstddef>
 #include <string>
 

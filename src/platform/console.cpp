@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "log/fatal.h"
+#include "platform/handles.h"
 
 namespace {
 
@@ -81,16 +82,15 @@ void size_console()
         return;
     // A handle of its own: the standard output handle may by now be the write-only one the C
     // runtime opened, and the size calls need read access as well.
-    HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
+    const unique_hfile output(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!output)
         return;
     // The window cannot be larger than the buffer, nor the buffer smaller than the window: set
     // the buffer, then the window, then the buffer again, whichever way the sizes change.
     const COORD size = {columns, rows};
     const SMALL_RECT window = {0, 0, columns - 1, rows - 1};
-    SetConsoleScreenBufferSize(output, size);
-    SetConsoleWindowInfo(output, TRUE, &window);
-    SetConsoleScreenBufferSize(output, size);
-    CloseHandle(output);
+    SetConsoleScreenBufferSize(output.get(), size);
+    SetConsoleWindowInfo(output.get(), TRUE, &window);
+    SetConsoleScreenBufferSize(output.get(), size);
 }

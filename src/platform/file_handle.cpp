@@ -20,10 +20,27 @@ api_error make_record(const char* api, unsigned long code, std::string details)
 
 }  // namespace
 
-file_handle::~file_handle()
+file_handle::file_handle(file_handle&& other) noexcept
+    : handle_(std::move(other.handle_)),
+      path_(std::exchange(other.path_, std::wstring())),
+      path_utf8_(std::exchange(other.path_utf8_, std::string())),
+      position_(std::exchange(other.position_, 0)),
+      cb_(std::exchange(other.cb_, nullptr)),
+      last_error_(std::exchange(other.last_error_, api_error{}))
 {
-    if (owned_ && is_open())
-        CloseHandle(handle_);
+}
+
+file_handle& file_handle::operator=(file_handle&& other) noexcept
+{
+    if (this != &other) {
+        handle_ = std::move(other.handle_);
+        path_ = std::exchange(other.path_, std::wstring());
+        path_utf8_ = std::exchange(other.path_utf8_, std::string());
+        position_ = std::exchange(other.position_, 0);
+        cb_ = std::exchange(other.cb_, nullptr);
+        last_error_ = std::exchange(other.last_error_, api_error{});
+    }
+    return *this;
 }
 
 bool file_handle::open(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
@@ -34,25 +51,20 @@ bool file_handle::open(const std::wstring& path, DWORD access, DWORD share, DWOR
     path_utf8_ = to_utf8(path);
     cb_ = cb;
     position_ = 0;
-    handle_ = lp_CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    handle_.reset(lp_CreateFileW(path, access, share, nullptr, disposition, flags, nullptr));
+    if (!handle_) {
         DWORD error = GetLastError();
-        owned_ = false;
         // The path is joined on rather than formatted, so that a long path is never cut off.
         fail(make_record("CreateFile", error,
                          path_utf8_ + format(" %08lx %08lx %08lx %08lx", access, share, disposition, flags)));
         return false;
     }
-    owned_ = true;
     return true;
 }
 
 void file_handle::close()
 {
-    if (is_open() && owned_)
-        CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    owned_ = false;
+    handle_.reset();
     last_error_ = api_error{};
 }
 
@@ -60,7 +72,7 @@ bool file_handle::size(uint64_t& bytes)
 {
     VX_ASSERT(is_open(), "file_handle::size on a closed file");
     LARGE_INTEGER value;
-    if (!GetFileSizeEx(handle_, &value)) {
+    if (!GetFileSizeEx(handle_.get(), &value)) {
         DWORD error = GetLastError();
         bytes = 0;
         fail(make_record("GetFileSize", error, path_utf8_));
@@ -74,7 +86,7 @@ bool file_handle::read(void* buffer, DWORD count, DWORD& done)
 {
     VX_ASSERT(is_open(), "file_handle::read on a closed file");
     done = 0;
-    BOOL ok = ReadFile(handle_, buffer, count, &done, nullptr);
+    BOOL ok = ReadFile(handle_.get(), buffer, count, &done, nullptr);
     DWORD error = GetLastError();
     position_ += done;
     if (!ok) {
@@ -94,7 +106,7 @@ bool file_handle::write(const void* buffer, DWORD count)
 {
     VX_ASSERT(is_open(), "file_handle::write on a closed file");
     DWORD done = 0;
-    BOOL ok = WriteFile(handle_, buffer, count, &done, nullptr);
+    BOOL ok = WriteFile(handle_.get(), buffer, count, &done, nullptr);
     DWORD error = GetLastError();
     // The system's file pointer moved by what was written, whole or not.
     position_ += done;
@@ -115,7 +127,7 @@ bool file_handle::seek(int64_t distance, DWORD method)
     LARGE_INTEGER move;
     move.QuadPart = distance;
     LARGE_INTEGER now;
-    if (!SetFilePointerEx(handle_, move, &now, method)) {
+    if (!SetFilePointerEx(handle_.get(), move, &now, method)) {
         DWORD error = GetLastError();
         fail(make_record("SetFilePointerEx", error, format("%d %" PRIu64, static_cast<int>(method), position_)));
         return false;

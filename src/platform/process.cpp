@@ -24,9 +24,10 @@ void hide_thread_from_debugger()
 
 }  // namespace
 
-bool start_with_shell_token(const std::wstring& command_line, STARTUPINFOW& startup, PROCESS_INFORMATION& process,
+bool start_with_shell_token(const std::wstring& command_line, STARTUPINFOW& startup, process_handles& started,
                             api_error_cb* cb)
 {
+    started = process_handles{};
     resolve_entry_points();
     const auto create = system_entry_points().CreateProcessWithTokenW;
     if (!create) {
@@ -39,10 +40,15 @@ bool start_with_shell_token(const std::wstring& command_line, STARTUPINFOW& star
     // The call may write into the command line, so it gets a private copy.
     std::vector<wchar_t> writable(command_line.begin(), command_line.end());
     writable.push_back(L'\0');
+    PROCESS_INFORMATION process = {};
     if (!create(token.get(), 0, nullptr, writable.data(), 0, nullptr, nullptr, &startup, &process)) {
         VX_REPORT(cb, "CreateProcessWithTokenW", GetLastError(), L"", command_line.c_str());
         return false;
     }
+    started.process.reset(process.hProcess);
+    started.thread.reset(process.hThread);
+    started.process_id = process.dwProcessId;
+    started.thread_id = process.dwThreadId;
     return true;
 }
 
@@ -51,12 +57,9 @@ bool launch_unelevated(const std::wstring& program, const std::wstring& argument
     const std::wstring command_line = quote_arg(program) + L" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!start_with_shell_token(command_line, startup, process, cb))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+    // The handles are not needed: they close when started goes.
+    process_handles started;
+    return start_with_shell_token(command_line, startup, started, cb);
 }
 
 bool shell_execute(const std::wstring& program, const std::wstring& parameters, bool elevate,

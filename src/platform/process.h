@@ -6,12 +6,20 @@
 #include "log/api_error.h"
 #include "platform/handles.h"
 
+// A started process: its process and thread handles, each closed by its owner, and their ids.
+struct process_handles {
+    unique_handle process;
+    unique_handle thread;
+    DWORD process_id = 0;
+    DWORD thread_id = 0;
+};
+
 // Starts a command line with the desktop shell's token (the logged-on user's ordinary rights),
 // so that an elevated setup does not hand its elevation on. Windows before Vista lack
-// CreateProcessWithTokenW: "$GetProcAddress" "CreateProcessWithTokenW". On success the caller
-// owns the handles in process.
+// CreateProcessWithTokenW: "$GetProcAddress" "CreateProcessWithTokenW". On success started holds
+// the new process's handles; on failure it is empty.
 [[nodiscard]] bool start_with_shell_token(const std::wstring& command_line, STARTUPINFOW& startup,
-                                          PROCESS_INFORMATION& process, api_error_cb* cb = nullptr);
+                                          process_handles& started, api_error_cb* cb = nullptr);
 // The program (quoted when needed), a blank and the arguments, started with the shell's token;
 // the new process's handles are closed at once.
 [[nodiscard]] bool launch_unelevated(const std::wstring& program, const std::wstring& arguments,

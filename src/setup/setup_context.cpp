@@ -12,25 +12,20 @@
 #include "platform/token.h"
 #include "platform/wow64.h"
 
-setup_context2::setup_context2() : logger_(&null_logger)
-{
-    logger_->add_ref();
-}
+setup_context2::setup_context2() : logger_(ref_ptr<logger>::share(&null_logger)) {}
 
 setup_context2::~setup_context2()
 {
     if (fs_redirect_off)
         (void)revert_fs_redirection(fs_redirect_saved, &errors_);  // a failure is logged by errors_
-    logger_->release();
 }
 
 void setup_context2::set_logger(logger* l)
 {
-    logger* next = l ? l : &null_logger;
-    next->add_ref();
-    logger_->release();
-    logger_ = next;
-    errors_.set_logger(logger_);
+    // The new reference is taken before the old one is given back: handing in the logger already
+    // held must not free it on the way.
+    logger_ = ref_ptr<logger>::share(l ? l : &null_logger);
+    errors_.set_logger(logger_.get());
 }
 
 void setup_context2::unrecognized_key(const ini_problem& problem)
@@ -88,15 +83,15 @@ bool setup_context2::probe(const std::wstring& app_folder_name)
 
 bool setup_context2::open_console()
 {
-    if (!is_null_logger(logger_))
+    if (!is_null_logger(logger_.get()))
         return false;
     // The logger chain goes in first, so that this happens once a run whatever the console does:
-    // without a console of its own the lines still reach a redirected standard output.
-    auto* out = new std_fh_logger(stdout, false);
-    logger* timed = make_time_logger(out);
-    out->release();  // the time logger holds the only reference now
-    set_logger(timed);
-    timed->release();
+    // without a console of its own the lines still reach a redirected standard output. Each new
+    // logger's first reference is adopted and given back at the end of this scope, leaving the
+    // time logger holding the stream logger and the context holding the time logger.
+    const auto out = ref_ptr<logger>::adopt(new std_fh_logger(stdout, false));
+    const auto timed = ref_ptr<logger>::adopt(make_time_logger(out.get()));
+    set_logger(timed.get());
     if (::open_console())
         size_console();
     console = true;
@@ -105,7 +100,7 @@ bool setup_context2::open_console()
 
 void setup_context2::log_environment()
 {
-    if (is_null_logger(logger_))
+    if (is_null_logger(logger_.get()))
         return;
     logger_->write(3, "Environment:\n");
     logger_->write(3, "  is_admin          %d\n", is_admin ? 1 : 0);

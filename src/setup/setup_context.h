@@ -6,6 +6,7 @@
 #include "ini/ini_parse_cb.h"
 #include "log/api_error_logger.h"
 #include "log/logger.h"
+#include "log/ref_counted.h"
 #include "package/file_index.h"
 #include "platform/version_number.h"
 
@@ -74,6 +75,6 @@ public:
     bool launched = false;
 
 private:
-    logger* logger_;
+    ref_ptr<logger> logger_;
     api_error_logger errors_;
 };

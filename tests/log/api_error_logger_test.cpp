@@ -29,6 +29,21 @@ TEST(api_error_logger, logs_every_failure_at_level_0_once_a_logger_is_set)
     EXPECT_TRUE(log->release());  // the failure logger gave its reference back
 }
 
+// The failure logger holds one reference while it is set and gives it back when replaced or
+// destroyed, whichever comes first.
+TEST(api_error_logger, gives_its_reference_back_when_destroyed)
+{
+    auto* log = new capture_logger;
+    {
+        api_error_logger errors;
+        errors.set_logger(log);
+        errors.set_logger(log);
+        errors.report("CreateFile", 5);
+    }
+    EXPECT_EQ(log->text, "0 CreateFile() failed with 5\n");
+    EXPECT_TRUE(log->release());  // the creator's reference was the last
+}
+
 TEST(format_wide, buffer_limit_and_plain_copy)
 {
     std::wstring exactly(1024, L'x');

@@ -58,6 +58,17 @@ TEST(logger, time_logger_line_layout)
     EXPECT_TRUE(inner->release());  // the creator's reference was the last
 }
 
+// The time logger's hold on its inner logger outlives the creator's reference.
+TEST(logger, time_logger_keeps_its_inner_logger_alive)
+{
+    auto* inner = new capture_logger;
+    auto timed = ref_ptr<logger>::adopt(new time_logger(inner, &fixed_time));
+    EXPECT_FALSE(inner->release());  // the time logger still holds it
+    timed->write(0, "still here\n");
+    EXPECT_EQ(inner->count("still here"), 1u);
+    timed.reset();  // gives the last reference back: the sanitizers see a leak otherwise
+}
+
 TEST(logger, stream_logger_writes_prefix_and_message)
 {
     FILE* f = tmpfile();

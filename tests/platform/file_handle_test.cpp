@@ -1,6 +1,9 @@
 // The file object against real files and pipes (under Wine): position tracking and its reports.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "fs_scratch.h"
 #include "log/utf8.h"
 
@@ -132,6 +135,78 @@ TEST(file_handle, destruction_closes_the_handle)
     }
     file_handle again;
     EXPECT_TRUE(again.open(path, GENERIC_READ, 0, OPEN_EXISTING, 0));
+}
+
+static_assert(!std::is_copy_constructible_v<file_handle> && !std::is_copy_assignable_v<file_handle>,
+              "two owners of one handle would close it twice");
+static_assert(std::is_nothrow_move_constructible_v<file_handle> && std::is_nothrow_move_assignable_v<file_handle>,
+              "file_handle moves without failing");
+
+// Whether the file can be opened with no sharing at all: only when no handle to it is left open.
+bool nobody_holds(const std::wstring& path)
+{
+    file_handle probe;
+    return probe.open(path, GENERIC_READ, 0, OPEN_EXISTING, 0);
+}
+
+// A move hands the open file over with its state: the target goes on where the source stopped,
+// the source is a closed object that closes nothing when it goes, and the one handle is closed
+// exactly once, by its last owner. Moving onto an open object first closes the file it held.
+TEST(file_handle, moves_hand_over_the_one_open_handle)
+{
+    enum class move_kind { construct, assign_to_closed, assign_to_open };
+    const move_kind kinds[] = {move_kind::construct, move_kind::assign_to_closed, move_kind::assign_to_open};
+    for (move_kind kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        scratch_folder scratch;
+        const std::wstring path = scratch / L"moved.bin";
+        const std::wstring other_path = scratch / L"replaced.bin";
+        ASSERT_TRUE(write_file(other_path, "old"));
+        collect_errors errors;
+        file_handle target;
+        {
+            file_handle source;
+            ASSERT_TRUE(source.open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, 0, &errors));
+            ASSERT_TRUE(source.write("0123", 4));
+            EXPECT_FALSE(source.seek(-100, FILE_BEGIN));  // leaves a failure to hand over
+            const HANDLE raw = source.get();
+
+            if (kind == move_kind::construct) {
+                file_handle constructed(std::move(source));
+                target = std::move(constructed);
+            } else {
+                if (kind == move_kind::assign_to_open) {
+                    ASSERT_TRUE(target.open(other_path, GENERIC_READ, 0, OPEN_EXISTING, 0));
+                    EXPECT_FALSE(nobody_holds(other_path));
+                }
+                target = std::move(source);
+                EXPECT_TRUE(nobody_holds(other_path));
+            }
+            EXPECT_FALSE(source.is_open());
+            EXPECT_EQ(source.get(), INVALID_HANDLE_VALUE);
+            EXPECT_TRUE(source.path().empty());
+            EXPECT_EQ(source.position(), 0U);
+            EXPECT_TRUE(source.last_error().api.empty());
+            ASSERT_TRUE(target.is_open());
+            EXPECT_EQ(target.get(), raw);
+        }
+        // The source is gone and the file is still open through the target, at the same place.
+        EXPECT_FALSE(nobody_holds(path));
+        EXPECT_EQ(target.path(), path);
+        EXPECT_EQ(target.position(), 4U);
+        EXPECT_EQ(target.last_error().api, "SetFilePointerEx");
+        ASSERT_TRUE(target.write("45", 2));
+        ASSERT_TRUE(target.seek(0, FILE_BEGIN));
+        char buffer[6] = {};
+        ASSERT_TRUE(target.read_exact(buffer, 6));
+        EXPECT_EQ(std::string(buffer, 6), "012345");
+        // Failures still reach the callback given to the source's open().
+        EXPECT_FALSE(target.seek(-1, FILE_BEGIN));
+        EXPECT_EQ(errors.records.size(), 2U);
+
+        target.close();
+        EXPECT_TRUE(nobody_holds(path));
+    }
 }
 
 TEST(file_handle_death, misuse_is_a_programming_error)

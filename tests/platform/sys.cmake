@@ -23,3 +23,24 @@ if(WIN32)
     ${sys_version_obj})
   add_dependencies(sys_test sys_probe run_limited)
 endif()
+
+# The libraries loaded on first use: in the 64-bit prefix, again in the 32-bit prefix the probe
+# test also runs in (tests/setup/run.cmake makes it), and in a process where one library is
+# missing. They read the signed demo package and their own version resource.
+if(WIN32)
+  vx_test(NAME sys_library_test SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sys_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sys_library_test.cpp
+    ${sys_version_obj})
+  add_dependencies(sys_library_test valmox2-setup-demo)
+  add_test(NAME sys_library_test_32bit_windows COMMAND sys_library_test)
+  set_tests_properties(sys_library_test_32bit_windows PROPERTIES FIXTURES_REQUIRED wine32 TIMEOUT 300
+    ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix32;VX_EXPECT_WOW64=0;VX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+
+  vx_test(NAME sys_library_missing_test SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sys_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sys_library_missing_test.cpp)
+  add_dependencies(sys_library_missing_test valmox2-setup-demo)
+  set_tests_properties(sys_library_missing_test PROPERTIES ENVIRONMENT
+    "WINEDLLOVERRIDES=winemenubuilder.exe=d\\;mscoree=d\\;mshtml=d\\;wintrust=d;VX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endif()

@@ -156,6 +156,18 @@ TEST(sys_process, shell_token_start_needs_a_shell_window)
     EXPECT_FALSE(launch_unelevated(cmd_exe(), L"/c exit 5", &cb));
     EXPECT_TRUE(cb.has("GetShellWindow"));
     EXPECT_FALSE(cb.has("CreateProcessWithTokenW"));
+
+    // A failed start leaves the handles empty, whatever they held before.
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    process_handles started;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), started.process.put(), 0,
+                                FALSE, DUPLICATE_SAME_ACCESS));
+    started.process_id = GetCurrentProcessId();
+    EXPECT_FALSE(start_with_shell_token(cmd_exe() + L" /c exit 5", startup, started));
+    EXPECT_FALSE(started.process.valid());
+    EXPECT_FALSE(started.thread.valid());
+    EXPECT_EQ(started.process_id, 0u);
 }
 
 TEST(sys_process, starts_with_the_token_of_the_shell_windows_process)
@@ -167,11 +179,16 @@ TEST(sys_process, starts_with_the_token_of_the_shell_windows_process)
     sys_collect cb;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(start_with_shell_token(probe_exe() + L" token", startup, process, &cb));
-    unique_handle thread(process.hThread);
-    unique_handle child(process.hProcess);
-    const sys_run_result result = sys_wait(child.get());
+    process_handles started;
+    ASSERT_TRUE(start_with_shell_token(probe_exe() + L" token", startup, started, &cb));
+    ASSERT_TRUE(started.process.valid());
+    ASSERT_TRUE(started.thread.valid());
+    // The handles are the new process and its first thread, not a stale pair.
+    EXPECT_EQ(GetProcessId(started.process.get()), started.process_id);
+    EXPECT_EQ(GetThreadId(started.thread.get()), started.thread_id);
+    EXPECT_EQ(GetProcessIdOfThread(started.thread.get()), started.process_id);
+    EXPECT_NE(started.process_id, GetCurrentProcessId());
+    const sys_run_result result = sys_wait(started.process.get());
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 31u);  // the stand-in shell runs fully elevated
 

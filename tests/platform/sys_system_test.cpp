@@ -12,6 +12,7 @@
 #include "platform/system_library.h"
 #include "platform/windows_class.h"
 #include "platform/wow64.h"
+#include "sys_pe_machine.h"
 #include "sys_test_support.h"
 
 namespace {
@@ -27,32 +28,57 @@ void* export_of(const wchar_t* library, const char* name)
     return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(library), name));
 }
 
-TEST(sys_entry_points, resolved_once_from_the_system_libraries)
+// The table is taken from the modules already loaded: filling it never asks the loader, which
+// would need the library folder, which needs IsWow64Process from the table.
+TEST(sys_entry_points, resolved_from_the_loaded_system_libraries_without_loading)
 {
-    resolve_entry_points();
     const unsigned long loads = system_library_loads();
+    resolve_entry_points();
     resolve_entry_points();
     EXPECT_EQ(system_library_loads(), loads);
 
     const entry_points& table = system_entry_points();
-    EXPECT_EQ(reinterpret_cast<void*>(table.IsWow64Process), export_of(L"kernel32.dll", "IsWow64Process"));
-    EXPECT_EQ(reinterpret_cast<void*>(table.Wow64DisableWow64FsRedirection),
-              export_of(L"kernel32.dll", "Wow64DisableWow64FsRedirection"));
-    EXPECT_EQ(reinterpret_cast<void*>(table.NtSetInformationKey), export_of(L"ntdll.dll", "NtSetInformationKey"));
-    EXPECT_EQ(reinterpret_cast<void*>(table.CreateProcessWithTokenW),
-              export_of(L"advapi32.dll", "CreateProcessWithTokenW"));
-    EXPECT_NE(table.IsWow64Process, nullptr);
-    EXPECT_NE(table.NtSetInformationKey, nullptr);
+    const struct {
+        const wchar_t* library;
+        const char* name;
+        void* resolved;
+    } cases[] = {
+        {L"kernel32.dll", "IsWow64Process", reinterpret_cast<void*>(table.IsWow64Process)},
+        {L"kernel32.dll", "Wow64DisableWow64FsRedirection", reinterpret_cast<void*>(table.Wow64DisableWow64FsRedirection)},
+        {L"kernel32.dll", "Wow64RevertWow64FsRedirection", reinterpret_cast<void*>(table.Wow64RevertWow64FsRedirection)},
+        {L"kernel32.dll", "GetSystemWow64DirectoryW", reinterpret_cast<void*>(table.GetSystemWow64DirectoryW)},
+        {L"kernel32.dll", "SetDefaultDllDirectories", reinterpret_cast<void*>(table.SetDefaultDllDirectories)},
+        {L"kernel32.dll", "SetDllDirectoryW", reinterpret_cast<void*>(table.SetDllDirectoryW)},
+        {L"ntdll.dll", "NtSetInformationKey", reinterpret_cast<void*>(table.NtSetInformationKey)},
+        {L"ntdll.dll", "NtSetInformationThread", reinterpret_cast<void*>(table.NtSetInformationThread)},
+        {L"advapi32.dll", "CreateProcessWithTokenW", reinterpret_cast<void*>(table.CreateProcessWithTokenW)},
+    };
+    for (const auto& c : cases) {
+        // Wine 8 has every one of them, as Windows 7 with KB2533623 does.
+        EXPECT_NE(c.resolved, nullptr) << c.name;
+        EXPECT_EQ(c.resolved, export_of(c.library, c.name)) << c.name;
+    }
 }
 
-TEST(sys_system_library, loads_from_the_system_folder_only)
+// The test prefix is 64-bit: the 32-bit system folder is SysWOW64 (sys_library_test checks the
+// 32-bit prefix too). Msftedit.dll is one no other test of this program loads.
+TEST(sys_system_library, loads_from_the_32_bit_system_folder_only)
 {
-    HMODULE module = load_system_library(L"version.dll");
+    ASSERT_EQ(GetModuleHandleW(L"Msftedit.dll"), nullptr) << "the test needs the first load of Msftedit.dll";
+    HMODULE module = load_system_library(L"Msftedit.dll");
     ASSERT_NE(module, nullptr);
     wchar_t path[MAX_PATH] = {};
     ASSERT_NE(GetModuleFileNameW(module, path, MAX_PATH), 0u);
-    EXPECT_EQ(lower(path), lower(sys_system_folder() + L"version.dll"));
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    EXPECT_EQ(lower(path), lower(std::wstring(windows) + L"\\syswow64\\msftedit.dll"));
+
+    // A missing library is the loader's error after one try: no second try by the bare name,
+    // which would search the program's own folder first.
+    const unsigned long loads = system_library_loads();
     EXPECT_EQ(load_system_library(L"no-such-library.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(system_library_loads(), loads + 1);
 }
 
 TEST(sys_file_version, own_version_resource)
@@ -103,33 +129,17 @@ TEST(sys_wow64, detected_under_a_64_bit_system)
     EXPECT_TRUE(cb.records.empty());
 }
 
-// The machine field of a PE file's header: 0x14C for x86, 0x8664 for x64.
-WORD pe_machine(const std::wstring& path)
-{
-    unique_hfile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        return 0;
-    BYTE header[1024] = {};
-    DWORD read = 0;
-    if (!ReadFile(file.get(), header, sizeof(header), &read, nullptr) || read < 0x40)
-        return 0;
-    const DWORD pe = *reinterpret_cast<const DWORD*>(header + 0x3C);
-    if (pe + 6 > read)
-        return 0;
-    return *reinterpret_cast<const WORD*>(header + pe + 4);
-}
-
 TEST(sys_wow64, redirection_off_shows_the_64_bit_system_folder)
 {
     const std::wstring kernel32 = sys_system_folder() + L"kernel32.dll";
-    EXPECT_EQ(pe_machine(kernel32), IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(sys_pe_machine(kernel32), IMAGE_FILE_MACHINE_I386);
     void* saved = nullptr;
     sys_collect cb;
     ASSERT_TRUE(disable_fs_redirection(saved, &cb));
-    const WORD real = pe_machine(kernel32);
+    const WORD real = sys_pe_machine(kernel32);
     ASSERT_TRUE(revert_fs_redirection(saved, &cb));
     EXPECT_EQ(real, IMAGE_FILE_MACHINE_AMD64);
-    EXPECT_EQ(pe_machine(kernel32), IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(sys_pe_machine(kernel32), IMAGE_FILE_MACHINE_I386);
     EXPECT_TRUE(cb.records.empty());
 }
 

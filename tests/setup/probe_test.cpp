@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/handles.h"
 #include "setup/setup_context.h"
 #include "support/capture_logger.h"
 
@@ -100,24 +101,42 @@ TEST(probe, failures_reach_the_log_and_are_remembered)
     log->release();
 }
 
+// The context and its failure logger each hold the logger while it is set, the logger already
+// held may be handed in again, and both give their references back.
+TEST(probe, logger_references_are_given_back)
+{
+    auto* log = new capture_logger;
+    {
+        setup_context2 ctx;
+        ctx.set_logger(log);
+        ctx.set_logger(log);
+        ctx.errors().report("CreateFile", 5);
+        ctx.set_logger(nullptr);
+        ctx.errors().report("RegOpenKeyEx", 2);
+        ctx.invalid_value({"", "s.ini", 1, "ui.mode", "fast"});
+        ctx.set_logger(log);
+    }
+    EXPECT_EQ(log->text, "0 CreateFile() failed with 5\n");
+    EXPECT_TRUE(log->release());  // the creator's reference was the last
+}
+
 // The machine field of kernel32.dll in the system folder, as this process sees the folder.
 WORD system_kernel32_machine()
 {
     wchar_t system[MAX_PATH];
     UINT n = GetSystemDirectoryW(system, MAX_PATH);
     std::wstring path = std::wstring(system, n) + L"\\kernel32.dll";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const unique_hfile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return 0;
     IMAGE_DOS_HEADER dos{};
     IMAGE_FILE_HEADER header{};
     DWORD read = 0;
     DWORD signature = 0;
-    bool ok = ReadFile(file, &dos, sizeof dos, &read, nullptr) && read == sizeof dos &&
-              SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-              ReadFile(file, &signature, sizeof signature, &read, nullptr) &&
-              ReadFile(file, &header, sizeof header, &read, nullptr) && read == sizeof header;
-    CloseHandle(file);
+    const bool ok = ReadFile(file.get(), &dos, sizeof dos, &read, nullptr) && read == sizeof dos &&
+                    SetFilePointer(file.get(), dos.e_lfanew, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+                    ReadFile(file.get(), &signature, sizeof signature, &read, nullptr) &&
+                    ReadFile(file.get(), &header, sizeof header, &read, nullptr) && read == sizeof header;
     return ok ? header.Machine : 0;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "platform/entry_points.h"
-#include "platform/system_library.h"
 #include "platform/windows_class.h"
 #include "setup/app_identity.h"
 #include "setup/run/command_line.h"
@@ -26,8 +25,9 @@ void start_up()
     resolve_entry_points();
     std::srand(GetTickCount());
     // Rich edit classes for the licence page; a missing library only costs that page its text.
-    (void)load_system_library(L"RichEd20.dll");
-    (void)load_system_library(L"Msftedit.dll");
+    HMODULE rich_edit = nullptr;
+    (void)load_system_dll(system_dll::riched20, rich_edit);
+    (void)load_system_dll(system_dll::msftedit, rich_edit);
     app_identity& id = app_id();
     id.instance = GetModuleHandleW(nullptr);
     id.icon = LoadIconW(id.instance, MAKEINTRESOURCEW(product::app_icon_id));
