@@ -1,9 +1,9 @@
 // Stand-in for the Valmox 2 application, carried in demo and test packages in place of the real
 // one. Started with "--foreground" (as the setup program does after an installation) it appends
 // one line to "valmox2-runs.txt" beside its executable and exits:
-//     <32 or 64> <argument> <argument>...
-// in UTF-8, so that tests can tell that it ran, which build ran and with which arguments. Any
-// other start does nothing. It is a GUI-subsystem program so that no console window flashes.
+//     <32 or 64> <full|limited|default|unknown> <argument> <argument>...
+// in UTF-8, so that tests can tell that it ran, which build ran, whether its token was elevated
+// (the elevation type of its token) and with which arguments. Any other start does nothing. It is a GUI-subsystem program so that no console window flashes.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -45,6 +45,25 @@ std::wstring record_path()
     return path + L"valmox2-runs.txt";
 }
 
+// The elevation type of this process's token: a setup that runs elevated must start the
+// application with the user's ordinary rights unless asked otherwise.
+const char* elevation()
+{
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw))
+        return "unknown";
+    unique_handle token(raw);
+    TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+    DWORD size = 0;
+    if (!GetTokenInformation(token.get(), TokenElevationType, &type, sizeof type, &size))
+        return "unknown";
+    switch (type) {
+    case TokenElevationTypeFull: return "full";
+    case TokenElevationTypeLimited: return "limited";
+    default: return "default";
+    }
+}
+
 bool append_line(const std::wstring& path, const std::string& line)
 {
     // Shared writing lets two instances started together both record their run.
@@ -65,6 +84,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
         return 1;
     bool foreground = false;
     std::string line = bitness;
+    line += ' ';
+    line += elevation();
     for (int i = 1; i < argc; ++i) {
         foreground = foreground || lstrcmpW(argv.get()[i], L"--foreground") == 0;
         line += ' ';

@@ -31,8 +31,10 @@ void fill_table()
         look_up(kernel32, "SetDefaultDllDirectories", table.SetDefaultDllDirectories);
         look_up(kernel32, "SetDllDirectoryW", table.SetDllDirectoryW);
     }
-    if (HMODULE advapi32 = GetModuleHandleW(L"advapi32.dll"))
+    if (HMODULE advapi32 = GetModuleHandleW(L"advapi32.dll")) {
         look_up(advapi32, "CreateProcessWithTokenW", table.CreateProcessWithTokenW);
+        look_up(advapi32, "RegDeleteKeyExW", table.RegDeleteKeyExW);
+    }
 }
 
 struct library_entry {

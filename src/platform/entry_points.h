@@ -36,6 +36,8 @@ struct entry_points {
                                           LPWSTR command_line, DWORD creation_flags, LPVOID environment,
                                           LPCWSTR current_directory, LPSTARTUPINFOW startup_info,
                                           LPPROCESS_INFORMATION process_info) = nullptr;
+    // advapi32.dll, Windows XP x64 / Server 2003 SP1 and later: deletes a key in a chosen view.
+    LONG(WINAPI* RegDeleteKeyExW)(HKEY key, LPCWSTR sub_key, REGSAM view, DWORD reserved) = nullptr;
 };
 
 // Fills the table on the first call and does nothing on later calls; a thread that arrives while

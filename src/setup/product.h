@@ -23,6 +23,11 @@ constexpr wchar_t service_name[] = L"valmox2";
 // The uninstall registration, under HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE.
 constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2";
 constexpr wchar_t publisher[] = L"Norvane SA";
+// The application's own key, under the same root; the install records the licence acceptance.
+constexpr wchar_t settings_key[] = L"Software\\Norvane\\Valmox2";
+// The application executable, its package entries' base name, and the shortcut's file name.
+constexpr wchar_t app_exe_name[] = L"valmox2.exe";
+constexpr wchar_t shortcut_name[] = L"Valmox 2.lnk";
 
 // The signature every genuine package carries.
 constexpr wchar_t signature_program_name[] = L"Valmox 2 Setup";

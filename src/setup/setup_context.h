@@ -9,16 +9,7 @@
 #include "log/ref_counted.h"
 #include "package/file_index.h"
 #include "platform/version_number.h"
-
-// What an installation or update has created, in creation order, for rollback and for the
-// undo record: directories (d), files (f), registry keys under HKEY_CURRENT_USER (k) and under
-// HKEY_LOCAL_MACHINE (K), keys as subkey paths without the root.
-struct undo_lists {
-    std::vector<std::wstring> d;
-    std::vector<std::wstring> f;
-    std::vector<std::wstring> k;
-    std::vector<std::wstring> K;
-};
+#include "setup/undo_lists.h"
 
 enum ui_mode_value : uint32_t { ui_interactive = 1, ui_express = 2, ui_hidden = 3 };
 

@@ -52,6 +52,7 @@ TEST(sys_entry_points, resolved_from_the_loaded_system_libraries_without_loading
         {L"ntdll.dll", "NtSetInformationKey", reinterpret_cast<void*>(table.NtSetInformationKey)},
         {L"ntdll.dll", "NtSetInformationThread", reinterpret_cast<void*>(table.NtSetInformationThread)},
         {L"advapi32.dll", "CreateProcessWithTokenW", reinterpret_cast<void*>(table.CreateProcessWithTokenW)},
+        {L"advapi32.dll", "RegDeleteKeyExW", reinterpret_cast<void*>(table.RegDeleteKeyExW)},
     };
     for (const auto& c : cases) {
         // Wine 8 has every one of them, as Windows 7 with KB2533623 does.

@@ -21,3 +21,10 @@ if(WIN32)
   add_test(NAME setup_imports_test
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/imports_test.sh $<TARGET_FILE:valmox2-setup> ${CMAKE_CURRENT_LIST_DIR}/xp_imports.txt)
 endif()
+
+# The hand-over to the elevated copy, with a stand-in for the copy (tests/fixtures/restart_child).
+if(WIN32)
+  vx_test(NAME setup_restart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/restart_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/process_runner.cpp)
+  add_dependencies(setup_restart_test restart_child)
+endif()

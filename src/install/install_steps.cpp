@@ -1,0 +1,220 @@
+#include "install/install_steps.h"
+
+#include "install/display_name.h"
+#include "install/launch_app.h"
+#include "install/shortcut.h"
+#include "install/template_deploy.h"
+#include "install/undo_record.h"
+#include "install/uninstall_registration.h"
+#include "install/write_whole_file.h"
+#include "log/utf8.h"
+#include "package/archive_parse.h"
+#include "platform/file_version.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/special_folder.h"
+#include "setup/product.h"
+#include "setup/settings_sets.h"
+#include "setup/setup_context.h"
+
+namespace {
+
+constexpr int csidl_programs = 2;
+constexpr int csidl_common_programs = 23;
+const wchar_t undo_record_name[] = L"uninstall.dat";
+
+bool ends_with(const std::wstring& text, const std::wstring& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+install_steps::install_steps(install_job& job)
+    : job_(job), root_(job.settings.as_admin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER)
+{
+    install_settings& s = job_.settings;
+    setup_context2& ctx = job_.ctx;
+    if (s.exe_bitness == 0)
+        s.exe_bitness = ctx.wow64 ? 64 : 32;
+    own_suffix_ = s.exe_bitness == 64 ? L",64" : L",32";
+    other_suffix_ = s.exe_bitness == 64 ? L",32" : L",64";
+    s.path = with_backslash(s.path);
+    ctx.install_dir = s.path;
+    ctx.app_path = ctx.install_dir + product::app_exe_name;
+}
+
+void install_steps::status(const wchar_t* text, DWORD pause_ms)
+{
+    post_status(job_.status, text, pause_ms);
+}
+
+std::vector<std::wstring>& install_steps::key_list()
+{
+    return root_ == HKEY_LOCAL_MACHINE ? job_.ctx.undo.K : job_.ctx.undo.k;
+}
+
+bool install_steps::create_program_folder()
+{
+    setup_context2& ctx = job_.ctx;
+    if (is_folder(ctx.install_dir))
+        return true;
+    ctx.log().write(2, "Creating folder [%s] ...\n", to_utf8(ctx.install_dir).c_str());
+    status(L"Creating program directory ... \t", 250);
+    if (!create_folder(ctx.install_dir, &ctx.undo.d, &ctx.errors()))
+        return false;
+    ctx.undo.d.push_back(ctx.install_dir);
+    status(L"ok\r\n", 0);
+    return true;
+}
+
+bool install_steps::write_app_file(const std::wstring& entry, const std::wstring& name)
+{
+    setup_context2& ctx = job_.ctx;
+    ctx.log().write(2, "  %s\n", to_utf8(name).c_str());
+    status((L"        " + name + L" ... \t").c_str(), 250);
+    std::string bytes;
+    if (!extract_file(ctx.files, entry, bytes, &ctx.errors()))
+        return false;
+    const std::wstring path = ctx.install_dir + name;
+    if (!changes_.kept.keep(path, true, &ctx.errors()))
+        return false;
+    if (!write_whole_file(path, bytes.data(), bytes.size(), stamp_mode::when_created, &ctx.errors()))
+        return false;
+    // A file written over keeps the creation time it had; only a new file keeps the stamp.
+    (void)changes_.kept.carry_creation_time(path);
+    ctx.undo.f.push_back(path);
+    status(L"ok\r\n", 0);
+    return true;
+}
+
+bool install_steps::write_app_files()
+{
+    job_.ctx.log().write(2, "Extracting files...\n");
+    status(L"Extracting files...\r\n", 500);
+    for (const file_index_entry& entry : job_.ctx.files.entries) {
+        if (entry.name.empty() || entry.name[0] == L'_' || ends_with(entry.name, other_suffix_))
+            continue;
+        std::wstring name = entry.name;
+        if (ends_with(name, own_suffix_))
+            name.resize(name.size() - own_suffix_.size());
+        if (!write_app_file(entry.name, name))
+            return false;
+    }
+    return true;
+}
+
+bool install_steps::create_group()
+{
+    setup_context2& ctx = job_.ctx;
+    const std::wstring& group = job_.settings.group;
+    if (group.empty())
+        return true;
+    ctx.log().write(2, "Creating program group [%s] ...\n", to_utf8(group).c_str());
+    status(L"Creating Start Menu program group ... \t", 500);
+    std::wstring programs;
+    const int csidl = job_.settings.as_admin ? csidl_common_programs : csidl_programs;
+    if (!get_special_folder(csidl, programs, &ctx.errors()))
+        return false;
+    const std::wstring folder = with_backslash(with_backslash(programs) + group);
+    if (!is_folder(folder)) {
+        if (!create_folder(folder, &ctx.undo.d, &ctx.errors()))
+            return false;
+        ctx.undo.d.push_back(folder);
+    }
+    const std::wstring link = folder + product::shortcut_name;
+    ctx.log().write(2, "Adding shortcut for [%s] ...\n", to_utf8(ctx.app_path).c_str());
+    ctx.log().write(2, "  -> [%s]\n", to_utf8(link).c_str());
+    if (!changes_.kept.keep(link, false, &ctx.errors()) ||
+        !create_shortcut(link, ctx.app_path, product::app_name, L"", &ctx.errors()))
+        return false;
+    ctx.undo.f.push_back(link);
+    status(L"ok\r\n", 0);
+    return true;
+}
+
+bool install_steps::register_uninstaller()
+{
+    setup_context2& ctx = job_.ctx;
+    if (!job_.settings.uninstaller)
+        return true;
+    ctx.log().write(2, "Adding uninstallation entry to registy [%s] ...\n",
+                    root_ == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU");
+    status(L"Setting up the uninstaller ... \t", 500);
+    changes_.guard_key(root_, file_class_key, ctx.registry_view);
+    changes_.guard_key(root_, product::uninstall_key, ctx.registry_view);
+    if (!register_uninstall(ctx, root_, display_name_, false))
+        return false;
+    key_list().push_back(product::uninstall_key);
+    status(L"ok\r\n", 0);
+    return true;
+}
+
+bool install_steps::record_eula()
+{
+    setup_context2& ctx = job_.ctx;
+    const DWORD accepted = job_.settings.eula_accepted ? 1 : 0;
+    changes_.guard_key(root_, product::settings_key, ctx.registry_view);
+    // Best effort: the acceptance is a courtesy to the application, not part of the installation.
+    if (reg_set_value(root_, product::settings_key, L"EulaAccepted", REG_DWORD, &accepted, sizeof accepted,
+                      ctx.registry_view))
+        key_list().push_back(product::settings_key);
+    return true;
+}
+
+bool install_steps::write_undo_record()
+{
+    setup_context2& ctx = job_.ctx;
+    const std::wstring path = ctx.install_dir + undo_record_name;
+    ctx.log().write(2, "Saving uninstallation details to %s ...\n", to_utf8(path).c_str());
+    // Listed first, so that the record lists itself.
+    ctx.undo.f.push_back(path);
+    const std::string record = to_utf8(build_undo_record(ctx.undo));
+    if (!changes_.kept.keep(path, true, &ctx.errors()) ||
+        !write_whole_file(path, record.data(), record.size(), stamp_mode::never, &ctx.errors()))
+        return false;
+    status(L"ok\r\n", 500);
+    return true;
+}
+
+bool install_steps::deploy_app_template()
+{
+    const std::wstring& source = job_.settings.app_template;
+    if (source.empty())
+        return true;
+    status(L"Setting up app configuration from the template ... \t", 500);
+    if (!deploy_template(source, job_.ctx, changes_.template_folders))
+        return false;
+    status(L"ok\r\n", 500);
+    return true;
+}
+
+bool install_steps::launch_installed()
+{
+    if (!job_.settings.launch_app)
+        return true;
+    status(L"Launching the app ... \t", 0);
+    if (!launch_app(job_.ctx, job_.settings.launch_app_as_admin))
+        return false;
+    status(L"ok\r\n", 500);
+    return true;
+}
+
+std::wstring install_steps::installed_name() const
+{
+    if (!display_name_.empty())
+        return display_name_;
+    // Without the registration no name was made: the executable's own version names the release.
+    file_version version;
+    if (read_file_version(job_.ctx.app_path.c_str(), version))
+        return names_of_release(version).display_name;
+    return product::app_name;
+}
+
+void install_steps::finish()
+{
+    job_.ctx.log().write(2, "Completed\n");
+    status((L"\r\n" + installed_name() + L" has been successfully installed on your system.\r\n").c_str(), 0);
+    changes_.kept.discard();
+    job_.settings.succeeded = true;
+}

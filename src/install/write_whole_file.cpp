@@ -1,0 +1,62 @@
+#include "install/write_whole_file.h"
+
+#include <windows.h>
+
+#include "install/stamp_clock.h"
+#include "platform/file_handle.h"
+#include "platform/long_path.h"
+
+namespace {
+
+// WriteFile takes a 32-bit count: larger contents go in pieces.
+constexpr size_t largest_write = 0x40000000;
+
+bool write_all(file_handle& file, const void* bytes, size_t size)
+{
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    while (size > 0) {
+        const DWORD piece = static_cast<DWORD>(size < largest_write ? size : largest_write);
+        if (!file.write(at, piece))
+            return false;
+        at += piece;
+        size -= piece;
+    }
+    return true;
+}
+
+bool flush_and_stamp(file_handle& file, bool stamp, api_error_cb* cb)
+{
+    if (!FlushFileBuffers(file.get())) {
+        VX_REPORT(cb, "FlushFileBuffer", GetLastError(), file.path());
+        return false;
+    }
+    if (!stamp)
+        return true;
+    const FILETIME created = current_creation_stamp();
+    if (!SetFileTime(file.get(), &created, nullptr, nullptr)) {
+        VX_REPORT(cb, "SetFileTime", GetLastError(), file.path());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_whole_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode, api_error_cb* cb)
+{
+    // Asked before the create rather than read from its last error, which the file object's own
+    // bookkeeping after the call need not keep.
+    const bool existed = lp_GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    file_handle file;
+    if (!file.open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, cb))
+        return false;
+    const bool stamp = mode == stamp_mode::always || (mode == stamp_mode::when_created && !existed);
+    if (write_all(file, bytes, size) && flush_and_stamp(file, stamp, cb)) {
+        file.close();
+        return true;
+    }
+    file.close();
+    // A plain delete: a file this call just wrote carries no attribute to clear.
+    lp_DeleteFileW(path);
+    return false;
+}

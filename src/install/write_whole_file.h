@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "log/api_error.h"
+
+// Whether write_whole_file puts the creation stamp on the file it wrote.
+enum class stamp_mode : int {
+    never = -1,
+    when_created = 0,  // only a file that did not exist before
+    always = 1,
+};
+
+// Creates or overwrites the file (no sharing while it is written) with exactly these bytes,
+// flushed to the disk. A file that could not be written whole is deleted again, so no truncated
+// file stays behind. Reports "CreateFile", "WriteFile", "FlushFileBuffer" or "SetFileTime".
+[[nodiscard]] bool write_whole_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode,
+                                    api_error_cb* cb = nullptr);

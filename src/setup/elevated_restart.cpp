@@ -1,0 +1,131 @@
+#include "setup/elevated_restart.h"
+
+#include "log/utf8.h"
+#include "platform/fs.h"
+#include "platform/long_path.h"
+#include "platform/path.h"
+#include "platform/process.h"
+#include "platform/quote_arg.h"
+#include "platform/special_folder.h"
+#include "setup/settings_file.h"
+#include "setup/settings_sets.h"
+#include "setup/setup_context.h"
+
+namespace {
+
+constexpr int csidl_local_appdata = 28;
+const wchar_t local_copy_folder_name[] = L"Valmox2.Temp\\";
+
+// The program copied to "<local application data>\Valmox2.Temp\"; removed again after the wait.
+struct local_copy {
+    std::wstring folder;  // empty: no folder was formed
+    std::wstring path;    // empty: no copy was made
+};
+
+std::wstring file_name_of(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Failures here only mean the program starts from where it is.
+void copy_to_local_disk(const std::wstring& self, local_copy& copy, std::wstring& executable, api_error_cb* cb)
+{
+    std::wstring local_data;
+    if (!get_special_folder(csidl_local_appdata, local_data, cb))
+        return;
+    copy.folder = with_backslash(local_data) + local_copy_folder_name;
+    if (!is_folder(copy.folder) && !create_folder(copy.folder, nullptr, cb))
+        return;
+    const std::wstring target = copy.folder + file_name_of(self);
+    copy.path = target;
+    if (!lp_CopyFileW(self, target, FALSE)) {
+        VX_REPORT(cb, "CopyFile", GetLastError(), self, target);
+        return;
+    }
+    executable = target;
+}
+
+void clean_up(held_settings_file& settings, const local_copy& copy)
+{
+    settings.remove();
+    if (!copy.path.empty())
+        (void)lp_DeleteFileW(copy.path);
+    if (!copy.folder.empty())
+        (void)remove_folder(copy.folder);
+}
+
+bool run_and_wait(const std::wstring& executable, const std::wstring& command_line, restart_outcome& outcome,
+                  api_error_cb* cb)
+{
+    unique_handle process;
+    if (!shell_execute(executable, command_line, true, &process, cb))
+        return false;
+    outcome.ran = true;
+    if (!process)
+        return true;  // the shell handed the start on: there is nothing to wait for
+    WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.get(), &code))
+        outcome.exit_code = code;
+    return true;
+}
+
+}  // namespace
+
+bool runs_from_network(const std::wstring& path)
+{
+    path_parts parts;
+    if (!parse_path(path, parts))
+        return false;
+    if (parts.type == path_type_network)
+        return true;
+    if (parts.type != path_type_drive)
+        return false;
+    const std::wstring root = std::wstring(parts.drive) + L":\\";
+    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+}
+
+std::wstring restart_tail(const setup_context2& ctx)
+{
+    std::wstring tail;
+    if (ctx.console)
+        tail += L"--console ";
+    if (!ctx.package_path.empty() && ctx.package_path != ctx.self)
+        tail += L"--package " + quote_arg(ctx.package_path) + L" ";
+    return tail;
+}
+
+bool restart_elevated(const std::wstring& self, const std::wstring& arguments, const ini_store& store,
+                      restart_outcome& outcome, api_error_cb* cb)
+{
+    VX_ASSERT(!self.empty(), "restart without the program's path");
+    outcome = restart_outcome{};
+    std::wstring executable = self;
+    local_copy copy;
+    if (runs_from_network(self))
+        copy_to_local_disk(self, copy, executable, cb);
+
+    held_settings_file settings;
+    bool started = false;
+    if (write_settings_file(store, copy.folder, settings, cb)) {
+        const std::wstring command_line = arguments + L" " + quote_arg(settings.path());
+        started = run_and_wait(executable, command_line, outcome, cb);
+    }
+    clean_up(settings, copy);
+    return started;
+}
+
+bool restart_for_install(setup_context2& ctx, const install_settings& settings, restart_outcome& outcome)
+{
+    ctx.log().write(2, "Restarting as Administrator...\n");
+    return restart_elevated(ctx.self, restart_tail(ctx) + L"--elevating --install", settings.store, outcome,
+                            &ctx.errors());
+}
+
+bool restart_for_update(setup_context2& ctx, const update_settings& settings, restart_outcome& outcome)
+{
+    ctx.log().write(2, "Restarting as Administrator...\n");
+    return restart_elevated(ctx.self, restart_tail(ctx) + L"--elevating --update", settings.store, outcome,
+                            &ctx.errors());
+}

@@ -1,0 +1,228 @@
+// The install procedure in process under Wine, from the demo package's real file index: what a
+// successful installation leaves (files, undo lists, undo record, registration, status texts), and
+// that a failing step or a cancel request leaves the machine as it was, files written over
+// included.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "install/install_procedure.h"
+#include "install/install_worker.h"
+#include "install/undo_record.h"
+#include "log/utf8.h"
+#include "package/archive_parse.h"
+#include "package/archive_reader.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/registry.h"
+#include "platform/special_folder.h"
+#include "platform/wow64.h"
+#include "setup/product.h"
+#include "setup/settings_sets.h"
+#include "setup/setup_context.h"
+#include "support/capture_logger.h"
+#include "support/process_runner.h"
+
+namespace {
+
+std::string read_all(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    char buffer[65536];
+    DWORD done = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &done, nullptr) && done > 0)
+        bytes.append(buffer, done);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool put_file(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD done = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) != FALSE;
+    CloseHandle(file);
+    return ok;
+}
+
+std::string texts(const std::deque<std::wstring>& queue)
+{
+    std::wstring all;
+    for (const std::wstring& text : queue)
+        all += text;
+    return to_utf8(all);
+}
+
+// One installation of the demo package for the current user into a scratch folder, with its own
+// Start Menu group; the fixture removes the product's keys and the group before and after.
+class install_run : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        log_ = ref_ptr<capture_logger>::adopt(new capture_logger);
+        ctx_.set_logger(log_.get());
+        ctx_.wow64 = is_wow64();
+        ctx_.registry_view = ctx_.wow64 ? KEY_WOW64_64KEY : 0;
+        ASSERT_TRUE(load_file_index(bin_folder() + L"valmox2-setup-demo.exe", ctx_.files));
+        ASSERT_TRUE(get_special_folder(2, programs_));
+        group_ = L"Valmox 2 test " + std::to_wstring(GetCurrentProcessId());
+        settings_.path = scratch_.path() + L"Valmox 2";
+        settings_.group = group_;
+        clean();
+        ASSERT_TRUE(ctx_.disable_fs_redirection());  // reverted by the context
+    }
+    void TearDown() override
+    {
+        clean();
+        ctx_.set_logger(nullptr);
+    }
+    void clean()
+    {
+        (void)reg_delete_key(HKEY_CURRENT_USER, product::uninstall_key, ctx_.registry_view);
+        (void)reg_delete_key(HKEY_CURRENT_USER, product::settings_key, ctx_.registry_view);
+        const std::wstring group = with_backslash(programs_) + group_ + L"\\";
+        (void)delete_file(group + L"Valmox 2.lnk");
+        (void)remove_folder(group);
+    }
+    // Runs the procedure on its worker, with a listener that takes the status texts.
+    bool install()
+    {
+        status_.window = listener_;
+        status_.paced = false;
+        install_job job{settings_, ctx_, status_};
+        const bool ok = run_install_and_wait(job);
+        status_texts_ = texts(take_status(status_));
+        return ok;
+    }
+    std::wstring group_folder() const { return with_backslash(programs_) + group_ + L"\\"; }
+
+    scratch_folder scratch_{L"vx-install-procedure"};
+    ref_ptr<capture_logger> log_;
+    setup_context2 ctx_;
+    uint32_t ui_mode_ = ui_hidden;
+    bool ui_console_ = false;
+    install_settings settings_{ui_mode_, ui_console_, false};
+    status_channel status_{settings_.status_queue};
+    // Any window will do for the notices: nothing here reads them, the texts are taken after.
+    HWND listener_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    std::wstring programs_;
+    std::wstring group_;
+    std::string status_texts_;
+};
+
+TEST_F(install_run, installs_records_and_registers)
+{
+    ASSERT_TRUE(install()) << log_->text;
+    const std::wstring dir = settings_.path;  // normalised with its backslash
+    ASSERT_EQ(dir, scratch_.path() + L"Valmox 2\\");
+    EXPECT_EQ(settings_.exe_bitness, ctx_.wow64 ? 64u : 32u);
+
+    // Every entry of the right bitness, byte for byte, under its installed name.
+    std::string expected;
+    ASSERT_TRUE(extract_file(ctx_.files, ctx_.wow64 ? L"valmox2.exe,64" : L"valmox2.exe,32", expected));
+    EXPECT_EQ(read_all(dir + L"valmox2.exe"), expected);
+    ASSERT_TRUE(extract_file(ctx_.files, L"license.rtf", expected));
+    EXPECT_EQ(read_all(dir + L"license.rtf"), expected);
+    EXPECT_FALSE(is_file(dir + L"valmox2.exe,32"));
+    EXPECT_FALSE(is_file(dir + L"valmox2.exe,64"));
+
+    // The record lists itself and is exactly the lists' text.
+    const std::string record = read_all(dir + L"uninstall.dat");
+    EXPECT_EQ(record, to_utf8(build_undo_record(ctx_.undo)));
+    const std::vector<std::wstring> folders = {dir, dir, group_folder(), group_folder()};
+    EXPECT_EQ(ctx_.undo.d, folders);
+    ASSERT_EQ(ctx_.undo.f.size(), 8u);
+    EXPECT_EQ(ctx_.undo.f[6], group_folder() + L"Valmox 2.lnk");
+    EXPECT_EQ(ctx_.undo.f[7], dir + L"uninstall.dat");
+    EXPECT_EQ(ctx_.undo.k, (std::vector<std::wstring>{product::uninstall_key, product::settings_key}));
+    EXPECT_TRUE(ctx_.undo.K.empty());
+
+    std::wstring name;
+    ASSERT_TRUE(reg_get_string(HKEY_CURRENT_USER, product::uninstall_key, L"DisplayName", name, ctx_.registry_view));
+    EXPECT_EQ(name, L"Valmox 2 / Release 81.23");
+
+    // Each open status line is closed, the success line names the release.
+    EXPECT_NE(status_texts_.find("Creating program directory ... \tok\r\nExtracting files...\r\n"), std::string::npos)
+        << status_texts_;
+    EXPECT_NE(status_texts_.find("        valmox2.exe ... \tok\r\n"), std::string::npos);
+    EXPECT_NE(status_texts_.find("Setting up the uninstaller ... \tok\r\nok\r\n"), std::string::npos);
+    EXPECT_NE(status_texts_.find("\r\nValmox 2 / Release 81.23 has been successfully installed on your system.\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(log_->contains("3 Commencing installation...\n"));
+    EXPECT_TRUE(log_->contains("2 Completed\n"));
+}
+
+TEST_F(install_run, a_failing_step_leaves_everything_as_it_was)
+{
+    // A reinstall over a folder that holds a file of the user's under an installed name, and a
+    // folder where the shortcut must go: the shortcut step fails after the files were written.
+    const std::wstring dir = scratch_.path() + L"Valmox 2\\";
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    ASSERT_TRUE(put_file(dir + L"license.rtf", "the user's own licence notes"));
+    ASSERT_TRUE(create_folder(group_folder() + L"Valmox 2.lnk\\", nullptr));
+
+    EXPECT_FALSE(install());
+    EXPECT_EQ(read_all(dir + L"license.rtf"), "the user's own licence notes");
+    EXPECT_FALSE(is_file(dir + L"valmox2.exe"));
+    EXPECT_FALSE(is_file(dir + L"uninstall.dat"));
+    EXPECT_TRUE(is_folder(dir));  // it was there before
+    EXPECT_FALSE(reg_key_exists(HKEY_CURRENT_USER, product::uninstall_key, ctx_.registry_view));
+    EXPECT_TRUE(log_->contains("0 Reversing changes...\n"));
+    EXPECT_TRUE(log_->contains("0 Installation FAILED\n"));
+    EXPECT_NE(status_texts_.find("failed\r\nReversing changes ... \tok\r\n\r\nInstallation FAILED\r\n"),
+              std::string::npos)
+        << status_texts_;
+    (void)remove_folder(group_folder() + L"Valmox 2.lnk\\");
+}
+
+// Plays the progress page's Cancel button: once the files are being written, the request is set.
+DWORD WINAPI cancel_when_extracting(void* parameter)
+{
+    auto& run = *static_cast<std::pair<status_channel*, install_settings*>*>(parameter);
+    for (int tries = 0; tries < 2000; ++tries) {
+        {
+            scoped_lock hold(run.first->lock);
+            for (const std::wstring& text : run.first->queue) {
+                if (text == L"Extracting files...\r\n") {
+                    run.second->cancel_requested = true;
+                    return 0;
+                }
+            }
+        }
+        Sleep(5);
+    }
+    return 1;
+}
+
+TEST_F(install_run, a_cancel_request_between_steps_reverses_the_installation)
+{
+    status_.window = listener_;
+    status_.paced = true;  // the pauses leave the request time to arrive while files are written
+    std::pair<status_channel*, install_settings*> run{&status_, &settings_};
+    HANDLE canceller = CreateThread(nullptr, 0, cancel_when_extracting, &run, 0, nullptr);
+    install_job job{settings_, ctx_, status_};
+    EXPECT_FALSE(run_install_and_wait(job));
+    WaitForSingleObject(canceller, INFINITE);
+    DWORD found = 1;
+    GetExitCodeThread(canceller, &found);
+    CloseHandle(canceller);
+    EXPECT_EQ(found, 0u);
+
+    // Files had been written: the folder was made and the files recorded, then all of it went.
+    EXPECT_FALSE(ctx_.undo.f.empty());
+    EXPECT_FALSE(is_folder(settings_.path));
+    EXPECT_FALSE(reg_key_exists(HKEY_CURRENT_USER, product::uninstall_key, ctx_.registry_view));
+    EXPECT_TRUE(log_->contains("0 Installation cancelled by the user\n"));
+    EXPECT_TRUE(log_->contains("0 Installation FAILED\n"));
+    EXPECT_FALSE(log_->contains("Creating program group"));
+}
+
+}  // namespace
