@@ -1,10 +1,11 @@
 # Thin front over the three CMake trees (see CMakeLists.txt) and the Wine test run.
 #   make demo   installs what is missing, builds, and installs the demo package under Wine
 #   make test   installs what is missing, builds, and runs every test
+#   make size   where the bytes of the setup program come from; fails when it is over its budget
 JOBS ?= $(shell nproc)
 VERSION ?= 1.81.23.0
 
-.PHONY: all deps build build-host build-asan build-win32 test demo clean
+.PHONY: all deps build build-host build-asan build-win32 test demo size clean
 
 all: build
 
@@ -33,6 +34,12 @@ test: build
 
 demo: build
 	bash tools/run-demo.sh
+
+# Relinks the setup program of the win32 tree (made by make build-win32) and reads its executable
+# and linker map.
+size:
+	cmake --build build/win32 --target valmox2-setup -j$(JOBS)
+	python3 tools/size-report.py --exe build/win32/bin/valmox2-setup.exe --top 25
 
 clean:
 	rm -rf build

@@ -228,7 +228,8 @@ int wmain(int argc, wchar_t** argv)
             QueryPerformanceCounter(&now);
             seconds = static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
         } while (seconds < 0.5);
-        std::printf("%-40s %12zu bytes %9.0f MB/s\n", name.c_str(), size,
+        // msvcrt's printf (the Windows build's) has no %zu.
+        std::printf("%-40s %12lu bytes %9.0f MB/s\n", name.c_str(), static_cast<unsigned long>(size),
                     static_cast<double>(size) * static_cast<double>(rounds) / seconds / 1e6);
     }
     return 0;

@@ -12,6 +12,14 @@ if(WIN32)
   target_compile_definitions(vx_flags INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600 WINVER=0x0600 _WIN32_IE=0x0600)
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-municode>)
+  # The setup program is downloaded by every user: code for size (after the build type's -O level,
+  # so it wins), one section per function and object so the link can drop what nothing calls, and
+  # no unwind tables - the code is built without exceptions and nothing unwinds through it.
+  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-Os -ffunction-sections
+    -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables>)
+  # How the C++ library headers are used: strings instantiated in the program, msvcrt's printf.
+  target_compile_options(vx_flags INTERFACE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/log/cxx_library_config.h>")
   target_link_options(vx_flags INTERFACE -municode -static -static-libgcc -static-libstdc++)
 elseif(VX_TREE STREQUAL "asan")
   # fuzzer-no-link: the library code carries coverage instrumentation too, so every fuzzer gets

@@ -20,6 +20,17 @@ endif()
 if(WIN32)
   add_test(NAME setup_imports_test
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/imports_test.sh $<TARGET_FILE:valmox2-setup> ${CMAKE_CURRENT_LIST_DIR}/xp_imports.txt)
+
+  # The size of the built program against its budget, from the image and the linker map; the
+  # C++ exception machinery, the library's string instantiations and MinGW's own printf must stay
+  # out of it (each is tens of kilobytes, and any one of them coming back means a runtime
+  # replacement in src/log/cxx_runtime.cpp or the library settings in cxx_library_config.h no
+  # longer take effect).
+  add_test(NAME setup_size_test
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/size-report.py --exe $<TARGET_FILE:valmox2-setup>
+      --map ${CMAKE_BINARY_DIR}/bin/valmox2-setup.map --budget 204800
+      --forbid libgcc_eh.a --forbid eh_throw.o --forbid cp-demangle.o --forbid string-inst.o
+      --forbid mingw_pformat.o)
 endif()
 
 # The hand-over to the elevated copy, with a stand-in for the copy (tests/fixtures/restart_child).
