@@ -21,15 +21,10 @@
 #include "setup/product.h"
 #include "setup/setup_context.h"
 #include "support/capture_logger.h"
+#include "support/error_collector.h"
 #include "support/process_runner.h"
 
 namespace {
-
-class collect final : public api_error_cb {
-public:
-    void on_error(const api_error& record) override { records.push_back(record); }
-    std::vector<api_error> records;
-};
 
 std::string read_all(const std::wstring& path)
 {
@@ -107,7 +102,7 @@ bool is_stamped(uint64_t time)
 TEST(write_whole_file, writes_whole_contents_and_leaves_nothing_when_it_cannot)
 {
     scratch_folder scratch(L"vx-install-write");
-    collect errors;
+    collect_errors errors;
     const std::wstring fresh = scratch.path() + L"fresh.bin";
     ASSERT_TRUE(write_whole_file(fresh, "abc", 3, stamp_mode::when_created, &errors));
     EXPECT_EQ(read_all(fresh), "abc");
@@ -132,7 +127,7 @@ TEST(write_whole_file, stamps_by_mode)
     scratch_folder scratch(L"vx-install-stamp");
     if (!creation_times_are_kept(scratch.path()))
         GTEST_SKIP() << "this file system does not keep creation times";
-    collect errors;
+    collect_errors errors;
     const std::wstring fresh = scratch.path() + L"fresh.bin";
     ASSERT_TRUE(write_whole_file(fresh, "abc", 3, stamp_mode::when_created, &errors));
     EXPECT_TRUE(is_stamped(creation_time(fresh)));
@@ -153,7 +148,7 @@ TEST(write_whole_file, stamps_by_mode)
 TEST(kept_files, a_rollback_puts_back_what_was_written_over)
 {
     scratch_folder scratch(L"vx-install-kept");
-    collect errors;
+    collect_errors errors;
     const std::wstring target = scratch.path() + L"app.exe";
     ASSERT_TRUE(put_file(target, "user's own bytes"));
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -205,7 +200,7 @@ TEST(kept_files, a_file_that_could_not_be_written_over_is_refused_untouched)
         const char* api;
     } cases[] = {{read_only, check_failed, "$IsWritable"}, {locked, ERROR_SHARING_VIOLATION, "CreateFile"}};
     for (const auto& c : cases) {
-        collect errors;
+        collect_errors errors;
         EXPECT_FALSE(kept.keep(c.path, true, &errors));
         ASSERT_EQ(errors.records.size(), 1u);
         EXPECT_EQ(errors.records[0].api, c.api);
@@ -217,7 +212,7 @@ TEST(kept_files, a_file_that_could_not_be_written_over_is_refused_untouched)
     EXPECT_EQ(kept.size(), 0u);
 
     // A shortcut is replaced even when read-only: only a rename is asked for.
-    collect errors;
+    collect_errors errors;
     EXPECT_TRUE(kept.keep(read_only, false, &errors));
     EXPECT_FALSE(is_file(read_only));
     kept.restore();
@@ -238,7 +233,7 @@ TEST(folder_copy, nested_folders_in_insertion_order_with_relative_log_lines)
     ASSERT_TRUE(put_file(source + L"a\\b\\two.cfg", large));
 
     auto log = ref_ptr<capture_logger>::adopt(new capture_logger);
-    collect errors;
+    collect_errors errors;
     ASSERT_TRUE(copy_folder(source, destination, *log, &errors));
     EXPECT_TRUE(errors.records.empty());
     EXPECT_EQ(read_all(destination + L"\\top.cfg"), "top");
@@ -266,7 +261,7 @@ TEST(folder_copy, a_failure_removes_everything_the_copy_made)
     ASSERT_TRUE(create_folder(destination + L"a\\z\\second.cfg\\", nullptr));
 
     auto log = ref_ptr<capture_logger>::adopt(new capture_logger);
-    collect errors;
+    collect_errors errors;
     EXPECT_FALSE(copy_folder(source, destination, *log, &errors));
     ASSERT_FALSE(errors.records.empty());
     EXPECT_EQ(errors.records.back().api, "CreateFile");
@@ -285,7 +280,7 @@ TEST(shortcut, a_stale_or_read_only_link_is_replaced_and_resolves_to_its_target)
         ASSERT_TRUE(put_file(target, "MZ"));
         ASSERT_TRUE(put_file(link, "stale"));
         ASSERT_TRUE(SetFileAttributesW(link.c_str(), FILE_ATTRIBUTE_READONLY));
-        collect errors;
+        collect_errors errors;
         ASSERT_TRUE(create_shortcut(link, target, L"Valmox 2", L"", &errors));
         EXPECT_TRUE(errors.records.empty());
 

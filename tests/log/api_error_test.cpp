@@ -3,14 +3,9 @@
 #include <vector>
 
 #include "log/api_error.h"
+#include "support/error_collector.h"
 
 namespace {
-
-class collect final : public api_error_cb {
-public:
-    void on_error(const api_error& record) override { records.push_back(record); }
-    std::vector<api_error> records;
-};
 
 TEST(api_error, record_texts)
 {
@@ -32,7 +27,7 @@ TEST(api_error, record_texts)
 
 TEST(api_error, convenience_forms_build_their_details)
 {
-    collect cb;
+    collect_errors cb;
     cb.report("A", 1);
     cb.report("B", 2, 7UL);
     cb.report("C", 3, 8UL, std::wstring(L"p\u00e9"));
@@ -62,7 +57,7 @@ TEST(api_error, convenience_forms_build_their_details)
 
 TEST(api_error, details_with_percent_are_not_a_format)
 {
-    collect cb;
+    collect_errors cb;
     cb.report("CreateFile", 2, std::wstring(L"C:\\100%s\\x"));
     EXPECT_EQ(cb.records.at(0).details, "C:\\100%s\\x");
 }

@@ -17,7 +17,7 @@ TEST(system_library_missing, reported_on_every_use_after_one_load)
     const std::wstring package = sys_bin_folder() + L"valmox2-setup-demo.exe";
     const unsigned long loads = system_library_loads();
     for (int call = 0; call < 2; ++call) {
-        sys_collect cb;
+        collect_errors cb;
         EXPECT_FALSE(verify_trust(package, &cb)) << call;
         ASSERT_EQ(cb.records.size(), 1u) << call;
         EXPECT_EQ(cb.records[0].api, "LoadLibrary");
@@ -36,7 +36,7 @@ TEST(system_library_missing, reported_on_every_use_after_one_load)
 TEST(system_library_missing, other_libraries_still_load)
 {
     for (system_dll library : {system_dll::version, system_dll::crypt32, system_dll::msftedit}) {
-        sys_collect cb;
+        collect_errors cb;
         HMODULE module = nullptr;
         EXPECT_TRUE(load_system_dll(library, module, &cb)) << static_cast<int>(library);
         EXPECT_NE(module, nullptr);

@@ -64,7 +64,7 @@ std::wstring signed_package()
     return sys_bin_folder() + L"valmox2-setup-demo.exe";
 }
 
-std::string first_record(const sys_collect& cb)
+std::string first_record(const collect_errors& cb)
 {
     return cb.records.empty() ? std::string() : describe(cb.records[0]);
 }
@@ -73,7 +73,7 @@ std::string first_record(const sys_collect& cb)
 // installing thread does; does nothing in the 32-bit prefix, which has no redirection.
 class redirection_off {
 public:
-    explicit redirection_off(sys_collect& cb) : cb_(cb) { off_ = expect_wow64() && disable_fs_redirection(saved_, &cb_); }
+    explicit redirection_off(collect_errors& cb) : cb_(cb) { off_ = expect_wow64() && disable_fs_redirection(saved_, &cb_); }
     ~redirection_off()
     {
         if (off_) {
@@ -85,7 +85,7 @@ public:
     bool in_effect() const { return off_ || !expect_wow64(); }
 
 private:
-    sys_collect& cb_;
+    collect_errors& cb_;
     void* saved_ = nullptr;
     bool off_ = false;
 };
@@ -147,7 +147,7 @@ TEST(system_library_first_use, first_loads_with_redirection_off_come_from_the_32
         ASSERT_EQ(GetModuleHandleW(name), nullptr) << "the test needs the first load of each library";
     ASSERT_EQ(is_wow64(), expect_wow64());
 
-    sys_collect cb;
+    collect_errors cb;
     file_version version;
     bool version_read = false, signer_checked = false, trusted = false;
     {
@@ -175,7 +175,7 @@ TEST(system_library_first_use, first_loads_with_redirection_off_come_from_the_32
 TEST(system_library_folder, is_the_32_bit_system_folder_whatever_the_redirection)
 {
     for (bool switch_off : {false, true}) {
-        sys_collect cb;
+        collect_errors cb;
         std::wstring folder;
         WORD kernel32 = 0;
         {
@@ -212,7 +212,7 @@ TEST(system_library, each_library_is_loaded_once_from_the_32_bit_system_folder)
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(system_dll_name(c.library), c.file_name);
-        sys_collect cb;
+        collect_errors cb;
         HMODULE first = nullptr;
         ASSERT_TRUE(load_system_dll(c.library, first, &cb)) << first_record(cb);
         const unsigned long loads = system_library_loads();
@@ -255,7 +255,7 @@ TEST(system_library, missing_entry_point_is_reported_by_name)
     ASSERT_TRUE(load_system_dll(system_dll::version, version));
     const unsigned long loads = system_library_loads();
     for (int call = 0; call < 2; ++call) {
-        sys_collect cb;
+        collect_errors cb;
         const version_functions_with_a_missing_entry* functions = nullptr;
         EXPECT_FALSE(get_system_functions(functions, &cb));
         EXPECT_EQ(functions, nullptr);
@@ -267,7 +267,7 @@ TEST(system_library, missing_entry_point_is_reported_by_name)
     EXPECT_EQ(system_library_loads(), loads);
 
     // The complete set of the same library is served.
-    sys_collect cb;
+    collect_errors cb;
     const version_functions* complete = nullptr;
     ASSERT_TRUE(get_system_functions(complete, &cb));
     EXPECT_EQ(reinterpret_cast<void*>(complete->VerQueryValueW),

@@ -24,7 +24,7 @@ std::wstring cmd_exe()
 TEST(sys_token, elevated_administrator)
 {
     uint32_t elevation = 0;
-    sys_collect cb;
+    collect_errors cb;
     ASSERT_TRUE(get_elevation(elevation, &cb));
     EXPECT_EQ(elevation, 3u);
     EXPECT_TRUE(is_admin());
@@ -45,7 +45,7 @@ TEST(sys_token, membership_of_a_group_the_token_lacks)
 
 TEST(sys_token, quota_privilege_of_an_administrator)
 {
-    sys_collect cb;
+    collect_errors cb;
     EXPECT_TRUE(enable_quota_privilege(&cb));
     EXPECT_TRUE(cb.records.empty());
 }
@@ -95,7 +95,7 @@ TEST(sys_console, second_open_is_a_programming_error)
 TEST(sys_process, shell_execute_starts_and_hands_out_the_process)
 {
     for (bool elevate : {false, true}) {
-        sys_collect cb;
+        collect_errors cb;
         unique_handle process;
         ASSERT_TRUE(shell_execute(cmd_exe(), L"/c exit 7", elevate, &process, &cb)) << elevate;
         ASSERT_TRUE(process.valid());
@@ -114,7 +114,7 @@ TEST(sys_process, shell_execute_failure_names_the_verb)
         const char* api;
     } cases[] = {{false, "ShellExecuteEx[-]"}, {true, "ShellExecuteEx[runas]"}};
     for (const auto& c : cases) {
-        sys_collect cb;
+        collect_errors cb;
         EXPECT_FALSE(shell_execute(missing, L"--foreground", c.elevate, nullptr, &cb));
         ASSERT_EQ(cb.records.size(), 1u);
         EXPECT_EQ(cb.records[0].api, c.api);
@@ -152,7 +152,7 @@ private:
 TEST(sys_process, shell_token_start_needs_a_shell_window)
 {
     ASSERT_EQ(GetShellWindow(), nullptr) << "the test expects no desktop shell";
-    sys_collect cb;
+    collect_errors cb;
     EXPECT_FALSE(launch_unelevated(cmd_exe(), L"/c exit 5", &cb));
     EXPECT_TRUE(cb.has("GetShellWindow"));
     EXPECT_FALSE(cb.has("CreateProcessWithTokenW"));
@@ -176,7 +176,7 @@ TEST(sys_process, starts_with_the_token_of_the_shell_windows_process)
     ASSERT_TRUE(shell.set());
     ASSERT_NE(GetShellWindow(), nullptr);
 
-    sys_collect cb;
+    collect_errors cb;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     process_handles started;

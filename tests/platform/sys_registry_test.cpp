@@ -31,7 +31,7 @@ TEST(sys_registry, strings_round_trip)
     const std::wstring texts[] = {L"", L"a", L"C:\\Program Files\\Valmox 2\\", L"\u00e9t\u00e9 \u4e2d\u6587",
                                   std::wstring(300, L'x')};
     for (const std::wstring& text : texts) {
-        sys_collect cb;
+        collect_errors cb;
         ASSERT_TRUE(reg_set_string(HKEY_CURRENT_USER, key.path(), L"Text", text, 0, &cb));
         DWORD type = 0;
         std::vector<uint8_t> bytes;
@@ -61,7 +61,7 @@ TEST(sys_registry, value_of_another_type_is_refused)
     sys_scratch_key key(HKEY_CURRENT_USER, user_key);
     const DWORD number = 42;
     ASSERT_TRUE(reg_set_value(HKEY_CURRENT_USER, key.path(), L"Number", REG_DWORD, &number, sizeof(number), 0));
-    sys_collect cb;
+    collect_errors cb;
     std::wstring text;
     EXPECT_FALSE(reg_get_string(HKEY_CURRENT_USER, key.path(), L"Number", text, 0, &cb));
     ASSERT_EQ(cb.records.size(), 1u);
@@ -75,7 +75,7 @@ TEST(sys_registry, odd_byte_count_is_refused_as_text_but_not_as_bytes)
     sys_scratch_key key(HKEY_CURRENT_USER, user_key);
     const char seven[] = "abcdefg";
     ASSERT_TRUE(reg_set_value(HKEY_CURRENT_USER, key.path(), L"Odd", REG_SZ, seven, 7, 0));
-    sys_collect cb;
+    collect_errors cb;
     std::wstring text;
     EXPECT_FALSE(reg_get_string(HKEY_CURRENT_USER, key.path(), L"Odd", text, 0, &cb));
     ASSERT_EQ(cb.records.size(), 1u);
@@ -101,7 +101,7 @@ TEST(sys_registry, missing_key_and_value_report_the_registry_code)
         {L"Software\\Valmox2SysTest", "RegQueryValueEx", "Software\\Valmox2SysTest Absent"},
     };
     for (const auto& c : cases) {
-        sys_collect cb;
+        collect_errors cb;
         std::wstring text = L"stale";
         EXPECT_FALSE(reg_get_string(HKEY_CURRENT_USER, c.key, L"Absent", text, 0, &cb));
         EXPECT_TRUE(text.empty());
@@ -114,7 +114,7 @@ TEST(sys_registry, missing_key_and_value_report_the_registry_code)
 
 TEST(sys_registry, failed_key_creation_reports_the_key)
 {
-    sys_collect cb;
+    collect_errors cb;
     const HKEY bogus = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234));
     EXPECT_FALSE(reg_set_string(bogus, L"Software\\Valmox2SysTest", L"X", L"y", 0, &cb));
     ASSERT_EQ(cb.records.size(), 1u);

@@ -85,7 +85,7 @@ TEST(sys_system_library, loads_from_the_32_bit_system_folder_only)
 TEST(sys_file_version, own_version_resource)
 {
     file_version version{{9, 9, 9, 9}};
-    sys_collect cb;
+    collect_errors cb;
     ASSERT_TRUE(read_file_version(nullptr, version, &cb));
     EXPECT_EQ(version_text(version), "1.81.23.0");
     EXPECT_EQ(version.minor_part(), 81u);
@@ -103,7 +103,7 @@ TEST(sys_file_version, missing_file_and_missing_resource_are_reported_with_the_p
     const std::wstring missing = sys_bin_folder() + L"no-such-file.exe";
     const std::wstring unversioned = sys_bin_folder() + L"run_limited.exe";
     for (const std::wstring& path : {missing, unversioned}) {
-        sys_collect cb;
+        collect_errors cb;
         std::vector<uint8_t> buffer;
         EXPECT_EQ(get_version_info(path.c_str(), buffer, &cb), nullptr);
         ASSERT_EQ(cb.records.size(), 1u);
@@ -125,7 +125,7 @@ TEST(sys_windows_class, running_system_is_known_and_stable)
 // The test prefix is 64-bit, so this 32-bit test runs under WOW64.
 TEST(sys_wow64, detected_under_a_64_bit_system)
 {
-    sys_collect cb;
+    collect_errors cb;
     EXPECT_TRUE(is_wow64(&cb));
     EXPECT_TRUE(cb.records.empty());
 }
@@ -135,7 +135,7 @@ TEST(sys_wow64, redirection_off_shows_the_64_bit_system_folder)
     const std::wstring kernel32 = sys_system_folder() + L"kernel32.dll";
     EXPECT_EQ(sys_pe_machine(kernel32), IMAGE_FILE_MACHINE_I386);
     void* saved = nullptr;
-    sys_collect cb;
+    collect_errors cb;
     ASSERT_TRUE(disable_fs_redirection(saved, &cb));
     const WORD real = sys_pe_machine(kernel32);
     ASSERT_TRUE(revert_fs_redirection(saved, &cb));
@@ -163,7 +163,7 @@ TEST(sys_service, registration_and_configuration)
 TEST(sys_special_folder, shell_folders_exist_without_trailing_separator)
 {
     for (int csidl : {2, 23, 28, 40}) {
-        sys_collect cb;
+        collect_errors cb;
         std::wstring path;
         ASSERT_TRUE(get_special_folder(csidl, path, &cb)) << csidl;
         ASSERT_FALSE(path.empty());
@@ -180,7 +180,7 @@ TEST(sys_special_folder, shell_folders_exist_without_trailing_separator)
 
 TEST(sys_special_folder, unknown_folder_is_reported_with_its_id)
 {
-    sys_collect cb;
+    collect_errors cb;
     std::wstring path = L"stale";
     EXPECT_FALSE(get_special_folder(0x7E, path, &cb));
     EXPECT_TRUE(path.empty());

@@ -5,20 +5,7 @@
 #include <vector>
 
 #include "log/api_error.h"
-
-// Keeps every report, so tests can assert the name, code and details of each failure.
-class sys_collect final : public api_error_cb {
-public:
-    void on_error(const api_error& record) override { records.push_back(record); }
-    bool has(const char* api) const
-    {
-        for (const api_error& r : records)
-            if (r.api == api)
-                return true;
-        return false;
-    }
-    std::vector<api_error> records;
-};
+#include "support/error_collector.h"
 
 // The folder of the running test program, with a trailing backslash; the fixtures lie beside it.
 std::wstring sys_bin_folder();

@@ -17,15 +17,10 @@
 #include "setup/settings_file.h"
 #include "setup/settings_sets.h"
 #include "setup/setup_context.h"
+#include "support/error_collector.h"
 #include "support/process_runner.h"
 
 namespace {
-
-class collect final : public api_error_cb {
-public:
-    void on_error(const api_error& record) override { records.push_back(record); }
-    std::vector<api_error> records;
-};
 
 std::string read_all(const std::wstring& path)
 {
@@ -75,7 +70,7 @@ TEST(settings_file, written_new_held_against_writers_and_read_back_whole)
     written.launch_app = true;
     written.ui_rect = rect32{10, 20, 630, 470};
 
-    collect errors;
+    collect_errors errors;
     held_settings_file file;
     ASSERT_TRUE(write_settings_file(written.store, L"", file, &errors));
     std::wstring temp;
@@ -116,7 +111,7 @@ TEST(settings_file, a_value_that_would_split_a_line_is_refused_before_any_file)
     bool console = false;
     install_settings settings(mode, console, false);
     settings.path = L"C:\\x\nui.mode 1";
-    collect errors;
+    collect_errors errors;
     held_settings_file file;
     EXPECT_FALSE(write_settings_file(settings.store, L"", file, &errors));
     EXPECT_FALSE(file.written());
@@ -163,7 +158,7 @@ restart_run run_restart(const std::wstring& self)
     bool console = false;
     install_settings settings(mode, console, true);
     settings.path = L"C:\\Program Files\\Valmox 2\\";
-    collect errors;
+    collect_errors errors;
     run.ok = restart_elevated(self, L"--elevating --install", settings.store, run.outcome, &errors);
     // The report names the settings file as the last argument.
     std::wstring temp;
@@ -203,7 +198,7 @@ TEST(restart, a_program_that_cannot_start_fails_the_restart_and_leaves_no_file)
     uint32_t mode = ui_hidden;
     bool console = false;
     install_settings settings(mode, console, true);
-    collect errors;
+    collect_errors errors;
     restart_outcome outcome;
     EXPECT_FALSE(restart_elevated(bin_folder() + L"no-such-program.exe", L"--elevating --install", settings.store,
                                   outcome, &errors));
