@@ -16,6 +16,7 @@ if(WIN32)
 
   vx_test(NAME sys_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sys_test_support.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/process_runner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sys_registry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sys_system_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sys_process_test.cpp
@@ -30,6 +31,7 @@ endif()
 if(WIN32)
   vx_test(NAME sys_library_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sys_test_support.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/process_runner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sys_library_test.cpp
     ${sys_version_obj})
   add_dependencies(sys_library_test valmox2-setup-demo)
@@ -39,6 +41,7 @@ if(WIN32)
 
   vx_test(NAME sys_library_missing_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sys_test_support.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/process_runner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sys_library_missing_test.cpp)
   add_dependencies(sys_library_missing_test valmox2-setup-demo)
   set_tests_properties(sys_library_missing_test PROPERTIES ENVIRONMENT

@@ -14,7 +14,7 @@ namespace {
 
 TEST(system_library_missing, reported_on_every_use_after_one_load)
 {
-    const std::wstring package = sys_bin_folder() + L"valmox2-setup-demo.exe";
+    const std::wstring package = bin_folder() + L"valmox2-setup-demo.exe";
     const unsigned long loads = system_library_loads();
     for (int call = 0; call < 2; ++call) {
         collect_errors cb;

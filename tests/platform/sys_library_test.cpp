@@ -61,7 +61,7 @@ bool class_registered(const wchar_t* name)
 
 std::wstring signed_package()
 {
-    return sys_bin_folder() + L"valmox2-setup-demo.exe";
+    return bin_folder() + L"valmox2-setup-demo.exe";
 }
 
 std::string first_record(const collect_errors& cb)

@@ -12,7 +12,7 @@ constexpr unsigned builtin_administrators = 26;
 
 std::wstring probe_exe()
 {
-    return L"\"" + sys_bin_folder() + L"sys_probe.exe\"";
+    return L"\"" + bin_folder() + L"sys_probe.exe\"";
 }
 
 std::wstring cmd_exe()
@@ -55,11 +55,11 @@ TEST(sys_token, quota_privilege_of_an_administrator)
 // (Wine leaves the entry enabled). Exit code: elevation * 10 + is_admin.
 TEST(sys_token, limited_child_of_an_administrator_counts_as_administrator)
 {
-    const sys_run_result limited = sys_run(L"\"" + sys_bin_folder() + L"run_limited.exe\" " + probe_exe() + L" token");
+    const run_result limited = run_command(L"\"" + bin_folder() + L"run_limited.exe\" " + probe_exe() + L" token");
     ASSERT_TRUE(limited.finished);
     EXPECT_EQ(limited.exit_code, 21u);
 
-    const sys_run_result full = sys_run(probe_exe() + L" token");
+    const run_result full = run_command(probe_exe() + L" token");
     ASSERT_TRUE(full.finished);
     EXPECT_EQ(full.exit_code, 31u);
 }
@@ -70,24 +70,24 @@ TEST(sys_token, limited_child_of_an_administrator_counts_as_administrator)
 // "succeeds" with error 1300, which counts as a failure, and the shell token is still looked for.
 TEST(sys_token, quota_privilege_missing_from_the_token)
 {
-    const sys_run_result removed = sys_run(probe_exe() + L" quota-removed");
+    const run_result removed = run_command(probe_exe() + L" quota-removed");
     ASSERT_TRUE(removed.finished);
     EXPECT_EQ(removed.exit_code, 1300u);
-    const sys_run_result full = sys_run(probe_exe() + L" quota");
+    const run_result full = run_command(probe_exe() + L" quota");
     ASSERT_TRUE(full.finished);
     EXPECT_EQ(full.exit_code, 0u);
 }
 
 TEST(sys_console, opened_in_utf8_with_quick_edit_and_sized)
 {
-    const sys_run_result result = sys_run(probe_exe() + L" console", DETACHED_PROCESS);
+    const run_result result = run_command(probe_exe() + L" console", DETACHED_PROCESS);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 0u);
 }
 
 TEST(sys_console, second_open_is_a_programming_error)
 {
-    const sys_run_result result = sys_run(probe_exe() + L" console-twice", DETACHED_PROCESS);
+    const run_result result = run_command(probe_exe() + L" console-twice", DETACHED_PROCESS);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 3u);  // fatal_error's exit code
 }
@@ -99,7 +99,7 @@ TEST(sys_process, shell_execute_starts_and_hands_out_the_process)
         unique_handle process;
         ASSERT_TRUE(shell_execute(cmd_exe(), L"/c exit 7", elevate, &process, &cb)) << elevate;
         ASSERT_TRUE(process.valid());
-        const sys_run_result result = sys_wait(process.get());
+        const run_result result = wait_for(process.get());
         EXPECT_TRUE(result.finished);
         EXPECT_EQ(result.exit_code, 7u);
         EXPECT_TRUE(cb.records.empty());
@@ -108,7 +108,7 @@ TEST(sys_process, shell_execute_starts_and_hands_out_the_process)
 
 TEST(sys_process, shell_execute_failure_names_the_verb)
 {
-    const std::wstring missing = sys_bin_folder() + L"no-such-program.exe";
+    const std::wstring missing = bin_folder() + L"no-such-program.exe";
     const struct {
         bool elevate;
         const char* api;
@@ -188,7 +188,7 @@ TEST(sys_process, starts_with_the_token_of_the_shell_windows_process)
     EXPECT_EQ(GetThreadId(started.thread.get()), started.thread_id);
     EXPECT_EQ(GetProcessIdOfThread(started.thread.get()), started.process_id);
     EXPECT_NE(started.process_id, GetCurrentProcessId());
-    const sys_run_result result = sys_wait(started.process.get());
+    const run_result result = wait_for(started.process.get());
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 31u);  // the stand-in shell runs fully elevated
 

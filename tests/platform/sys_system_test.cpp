@@ -100,8 +100,8 @@ TEST(sys_file_version, own_version_resource)
 
 TEST(sys_file_version, missing_file_and_missing_resource_are_reported_with_the_path)
 {
-    const std::wstring missing = sys_bin_folder() + L"no-such-file.exe";
-    const std::wstring unversioned = sys_bin_folder() + L"run_limited.exe";
+    const std::wstring missing = bin_folder() + L"no-such-file.exe";
+    const std::wstring unversioned = bin_folder() + L"run_limited.exe";
     for (const std::wstring& path : {missing, unversioned}) {
         collect_errors cb;
         std::vector<uint8_t> buffer;

@@ -6,20 +6,11 @@
 
 #include "log/api_error.h"
 #include "support/error_collector.h"
+#include "support/process_runner.h"
 
-// The folder of the running test program, with a trailing backslash; the fixtures lie beside it.
-std::wstring sys_bin_folder();
 // The system folder the way a 32-bit process sees it, with a trailing backslash.
 std::wstring sys_system_folder();
 
-struct sys_run_result {
-    bool finished = false;
-    DWORD exit_code = 0;
-};
-// Runs a command line, waits up to a minute, and ends the process if it is still running then.
-sys_run_result sys_run(const std::wstring& command_line, DWORD creation_flags = 0);
-// Waits up to a minute for a process handle and reads its exit code.
-sys_run_result sys_wait(HANDLE process);
 
 // A registry key for one test, deleted (with its values) at the end. Keys stay flat: one level
 // below an existing parent.

@@ -25,23 +25,36 @@ bool start_program(const std::wstring& program, const std::wstring& arguments, D
                           &process) != FALSE;
 }
 
-run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms)
+run_result wait_for(HANDLE process, DWORD limit_ms)
 {
     run_result result;
-    PROCESS_INFORMATION process{};
-    if (!start_program(program, arguments, 0, process))
-        return result;
     result.started = true;
-    if (WaitForSingleObject(process.hProcess, limit_ms) == WAIT_OBJECT_0) {
-        result.finished = true;
-        GetExitCodeProcess(process.hProcess, &result.exit_code);
+    if (WaitForSingleObject(process, limit_ms) == WAIT_OBJECT_0) {
+        result.finished = GetExitCodeProcess(process, &result.exit_code) != FALSE;
     } else {
-        TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, 5000);
+        TerminateProcess(process, 99);
+        WaitForSingleObject(process, 5000);
     }
+    return result;
+}
+
+run_result run_command(const std::wstring& command_line, DWORD flags, DWORD limit_ms)
+{
+    std::wstring command = command_line;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &process))
+        return run_result{};
     CloseHandle(process.hThread);
+    const run_result result = wait_for(process.hProcess, limit_ms);
     CloseHandle(process.hProcess);
     return result;
+}
+
+run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms)
+{
+    return run_command(L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments), 0, limit_ms);
 }
 
 scratch_folder::scratch_folder(const wchar_t* name)

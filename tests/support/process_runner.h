@@ -19,6 +19,10 @@ bool start_program(const std::wstring& program, const std::wstring& arguments, D
 
 // Runs "<program> <arguments>" and waits for it; a program still running at the limit is ended.
 run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms = 60000);
+// The same for a whole command line, as written, with the given creation flags.
+run_result run_command(const std::wstring& command_line, DWORD flags = 0, DWORD limit_ms = 60000);
+// Waits for a started process and reads its exit code; one still running at the limit is ended.
+run_result wait_for(HANDLE process, DWORD limit_ms = 60000);
 
 // Scratch folder under the temp folder, removed with its content by the destructor.
 class scratch_folder {
