@@ -57,8 +57,10 @@ bool get_root_attributes(const path_parts& parts, DWORD& attributes, api_error_c
     return true;
 }
 
-// One level of create_folder: folder ends with a backslash and its parent exists.
-bool create_one_folder(const std::wstring& folder, std::vector<std::wstring>* created, api_error_cb* cb)
+// One level of create_folder: folder ends with a backslash and its parent exists. Failures name
+// requested, the path the caller asked for, which is the one the caller can act on.
+bool create_one_folder(const std::wstring& folder, const std::wstring& requested, std::vector<std::wstring>* created,
+                       api_error_cb* cb)
 {
     if (is_folder(folder))
         return true;
@@ -72,14 +74,14 @@ bool create_one_folder(const std::wstring& folder, std::vector<std::wstring>* cr
     if (error == ERROR_ALREADY_EXISTS) {
         DWORD attributes = 0;
         if (get_attributes(folder, attributes) && !is_directory(attributes)) {
-            VX_REPORT(cb, "$IsAFolder", check_failed, folder);
+            VX_REPORT(cb, "$IsAFolder", check_failed, requested);
             return false;
         }
         return true;  // made by someone else in the meantime
     }
     if (error == ERROR_SUCCESS)
         return is_folder(folder);
-    VX_REPORT(cb, "CreateDirectory", error, folder);
+    VX_REPORT(cb, "CreateDirectory", error, requested);
     return false;
 }
 
@@ -173,15 +175,19 @@ bool create_folder(const std::wstring& path, std::vector<std::wstring>* created,
     std::wstring folder;
     if (!creation_root(path, parts, folder, cb))
         return false;
+    // The walk follows the folders the path names once "." and ".." are resolved, as the system
+    // resolves them: "C:\x\..\y" must not leave a stray "C:\x" behind, and the created list
+    // (which rollback and the undo record remove again) must hold the names the folders really have.
+    resolve_dot_components(parts.components);
     if (parts.components.empty()) {
-        // A root cannot be created: the drive or share is missing. Report why.
-        (void)get_attributes(path, attributes, cb);
-        return false;
+        // The path names the root itself: it is there, or the drive or share is missing, which
+        // get_attributes reports.
+        return get_attributes(folder, attributes, cb) && is_directory(attributes);
     }
     for (std::wstring_view name : parts.components) {
         folder += name;
         folder += L'\\';
-        if (!create_one_folder(folder, created, cb))
+        if (!create_one_folder(folder, path, created, cb))
             return false;
     }
     return true;

@@ -20,9 +20,12 @@
 // True for an existing file; a folder is reported as "$IsFile" 12345 with the path.
 [[nodiscard]] bool is_file(const std::wstring& path, api_error_cb* cb = nullptr);
 
-// Creates the folder and every missing folder above it, on a drive or a network share. created
-// (when given) receives each folder actually created, in creation order and with its trailing
-// backslash, so that a rollback can remove them again.
+// Creates the folder and every missing folder above it, on a drive or a network share, walking
+// the path with its "." and ".." components resolved and doubled separators dropped. created
+// (when given) receives each folder actually created, in creation order, in that resolved form
+// without a long prefix and with its trailing backslash, so that a rollback can remove them again.
+// A file in the way is reported as "$IsAFolder" 12345 and a failed creation as "CreateDirectory",
+// both with path as given; path itself being a file as "$IsFolder" 12345 without details.
 [[nodiscard]] bool create_folder(const std::wstring& path, std::vector<std::wstring>* created,
                                  api_error_cb* cb = nullptr);
 

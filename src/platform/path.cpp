@@ -121,15 +121,16 @@ void rebase(std::wstring_view& view, const wchar_t* from, const wchar_t* to)
         view = std::wstring_view(to + (view.data() - from), view.size());
 }
 
-std::wstring join_components(const path_parts& parts, bool trailing)
+// The names joined with backslashes, and one after the last name when trailing is set.
+std::wstring join_components(const std::vector<std::wstring_view>& components, bool trailing)
 {
     std::wstring text;
-    for (size_t i = 0; i < parts.components.size(); ++i) {
+    for (size_t i = 0; i < components.size(); ++i) {
         if (i != 0)
             text += L'\\';
-        text += parts.components[i];
+        text += components[i];
     }
-    if (trailing && !parts.components.empty())
+    if (trailing && !components.empty())
         text += L'\\';
     return text;
 }
@@ -251,10 +252,24 @@ bool parse_path(const std::wstring& path, path_parts& parts)
     return ok;
 }
 
+void resolve_dot_components(std::vector<std::wstring_view>& components)
+{
+    size_t kept = 0;
+    for (std::wstring_view name : components) {
+        if (name == L"..") {
+            if (kept != 0)
+                --kept;
+        } else if (name != L".") {
+            components[kept++] = name;
+        }
+    }
+    components.resize(kept);
+}
+
 std::wstring format_path(const path_parts& parts, path_end end)
 {
     bool trailing = end == path_end::with_backslash || (end == path_end::as_parsed && parts.trailing_backslash);
-    std::wstring joined = join_components(parts, trailing);
+    std::wstring joined = join_components(parts.components, trailing);
     std::wstring text;
     switch (parts.type) {
     case path_type_relative:
@@ -290,33 +305,20 @@ namespace {
 
 // The long form reaches the file system as it is, without the normalisation that Win32 applies
 // to ordinary paths: "." and ".." components and doubled backslashes would name nothing there.
-// They are resolved here, below the root (a ".." at the root stays at the root, as in Win32).
+// They are resolved here, below the root.
 void collapse_components(std::wstring& path, size_t root_end)
 {
     const bool trailing = path.size() > root_end && path.back() == L'\\';
-    std::vector<std::wstring> kept;
-    size_t start = root_end;
-    while (start <= path.size()) {
-        size_t end = path.find(L'\\', start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        std::wstring name = path.substr(start, end - start);
-        if (name == L"..") {
-            if (!kept.empty())
-                kept.pop_back();
-        } else if (!name.empty() && name != L".") {
-            kept.push_back(std::move(name));
-        }
-        start = end + 1;
+    std::vector<std::wstring_view> names;
+    std::wstring_view rest = std::wstring_view(path).substr(root_end);
+    while (!rest.empty()) {
+        std::wstring_view name = take_name(rest);
+        if (!name.empty())
+            names.push_back(name);
     }
-    path.resize(root_end);
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0)
-            path += L'\\';
-        path += kept[i];
-    }
-    if (trailing && !kept.empty())
-        path += L'\\';
+    resolve_dot_components(names);
+    std::wstring collapsed = path.substr(0, root_end) + join_components(names, trailing);
+    path = std::move(collapsed);
 }
 
 // End of "\\?\C:\" or of "\\?\UNC\server\share\" (or of as much of it as there is).

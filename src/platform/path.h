@@ -46,6 +46,11 @@ enum class path_end {
     with_backslash,     // always (also after "\\server" alone)
 };
 
+// Resolves "." and ".." among the names of a path as Win32 resolves them in an ordinary path: "."
+// names the folder itself and is dropped; ".." drops the name before it, and at the root it stays
+// at the root. The long form needs this done beforehand, because the system takes it as written.
+void resolve_dot_components(std::vector<std::wstring_view>& components);
+
 // Rebuilds a path from its parts; an invalid type gives an empty text.
 std::wstring format_path(const path_parts& parts, path_end end = path_end::as_parsed);
 

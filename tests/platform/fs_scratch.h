@@ -41,6 +41,26 @@ inline void remove_tree(const std::wstring& folder)
     (void)remove_folder(folder);
 }
 
+// Every folder below folder (which ends with a backslash), as folder + relative path with a
+// trailing backslash, parents before their children.
+inline std::vector<std::wstring> folders_below(const std::wstring& folder)
+{
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW data;
+    unique_hfind find(lp_FindFirstFileExW(folder + L"*", FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0));
+    if (!find)
+        return found;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L".." || !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        found.push_back(folder + name + L"\\");
+        std::vector<std::wstring> below = folders_below(found.back());
+        found.insert(found.end(), below.begin(), below.end());
+    } while (FindNextFileW(find.get(), &data));
+    return found;
+}
+
 inline bool write_file(const std::wstring& path, const std::string& bytes)
 {
     file_handle file;

@@ -138,20 +138,68 @@ TEST(fs, create_folder_lists_exactly_the_folders_it_created)
     EXPECT_EQ(created.back(), scratch / L"a\\b\\d\\");
 }
 
+// "." and ".." are resolved before the walk: only the folders the resolved path names are
+// created, and the created list (which rollback removes) holds them by their resolved names.
+TEST(fs, create_folder_walks_the_resolved_path)
+{
+    const struct {
+        std::wstring below;  // appended to the scratch folder; "<leaf>" stands for its own name
+        std::vector<std::wstring> created;  // below the scratch folder, in creation order
+    } cases[] = {
+        {L"x\\..\\y", {L"y\\"}},
+        {L"x\\..\\y\\", {L"y\\"}},
+        {L"p\\.\\q\\\\r\\", {L"p\\", L"p\\q\\", L"p\\q\\r\\"}},
+        {L"m/n/../o", {L"m\\", L"m\\o\\"}},
+        {L"s\\..\\..\\<leaf>\\t", {L"t\\"}},
+        {L"a\\b\\..\\..\\..\\<leaf>\\a\\c\\.", {L"a\\", L"a\\c\\"}},
+        {L"u\\v\\..", {L"u\\"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(to_utf8(c.below));
+        scratch_folder scratch;
+        std::wstring below = c.below;
+        const std::wstring leaf = L"<leaf>";
+        if (size_t at = below.find(leaf); at != std::wstring::npos) {
+            std::wstring own = scratch.path().substr(0, scratch.path().size() - 1);
+            below.replace(at, leaf.size(), own.substr(own.find_last_of(L'\\') + 1));
+        }
+        std::vector<std::wstring> expected;
+        for (const std::wstring& folder : c.created)
+            expected.push_back(scratch / folder);
+
+        std::vector<std::wstring> created;
+        collect_errors errors;
+        ASSERT_TRUE(create_folder(scratch.path() + below, &created, &errors));
+        EXPECT_TRUE(errors.records.empty());
+        EXPECT_EQ(created, expected);
+        // Exactly these folders exist under the scratch folder: nothing stray on the way.
+        EXPECT_EQ(folders_below(scratch.path()), expected);
+    }
+}
+
 TEST(fs, create_folder_check_failures)
 {
     scratch_folder scratch;
     ASSERT_TRUE(write_file(scratch / L"a", "file in the way"));
+    std::wstring drive = missing_drive_root();
+    ASSERT_FALSE(drive.empty()) << "every drive letter is in use";
     std::wstring relative = L"vx-relative-" + std::to_wstring(GetCurrentProcessId()) + L"\\sub";
     std::wstring rooted = L"\\vx-rooted-" + std::to_wstring(GetCurrentProcessId()) + L"\\sub";
+    // Folder creation failures name the path as it was asked for, not the level that failed.
+    // A missing drive gives the system's own code: 3 on Windows, 2 under Wine.
+    constexpr unsigned long system_error = 0;
     const struct {
         std::wstring path;
         const char* api;
         unsigned long code;
         std::wstring details;
     } cases[] = {
-        {scratch / L"a\\b\\c", "$IsAFolder", check_failed, scratch / L"a\\"},
+        {scratch / L"a\\b\\c", "$IsAFolder", check_failed, scratch / L"a\\b\\c"},
+        {scratch / L"x\\..\\a\\b", "$IsAFolder", check_failed, scratch / L"x\\..\\a\\b"},
         {scratch / L"a", "$IsFolder", check_failed, L""},
+        {scratch / L"x\\..\\a", "$IsFolder", check_failed, L""},
+        {drive + L"vx\\sub", "CreateDirectory", system_error, drive + L"vx\\sub"},
+        {drive + L"vx\\..\\vy\\sub", "CreateDirectory", system_error, drive + L"vx\\..\\vy\\sub"},
         {relative, "$GetPathType", check_failed_2, L"1 " + relative},
         {rooted, "$GetPathType", check_failed_2, L"2 " + rooted},
         {scratch / L"b\\x?y", "$GetPathType", check_failed, scratch / L"b\\x?y"},
@@ -166,29 +214,50 @@ TEST(fs, create_folder_check_failures)
         EXPECT_TRUE(created.empty());
         ASSERT_EQ(errors.records.size(), 1U);
         EXPECT_EQ(errors.records[0].api, c.api);
-        EXPECT_EQ(errors.records[0].code, c.code);
+        if (c.code == system_error) {
+            EXPECT_NE(errors.records[0].code, 0UL);
+            EXPECT_NE(errors.records[0].code, check_failed);
+        } else {
+            EXPECT_EQ(errors.records[0].code, c.code);
+        }
         EXPECT_EQ(errors.records[0].details, to_utf8(c.details));
     }
-    EXPECT_FALSE(is_folder(scratch / L"b"));
+    // Not one folder was made on the way, "x" of the paths through ".." included.
+    EXPECT_EQ(folders_below(scratch.path()), std::vector<std::wstring>{});
 }
 
-TEST(fs, create_folder_on_a_missing_drive_reports_the_system_call)
+TEST(fs, create_folder_of_a_root)
 {
-    std::wstring root = missing_drive_root();
-    ASSERT_FALSE(root.empty());
-    collect_errors errors;
-    EXPECT_FALSE(create_folder(root + L"vx\\sub", nullptr, &errors));
-    ASSERT_EQ(errors.records.size(), 1U);
-    EXPECT_EQ(errors.records[0].api, "CreateDirectory");
-    EXPECT_NE(errors.records[0].code, 0UL);
-    EXPECT_EQ(errors.records[0].details, to_utf8(root + L"vx\\"));
-
-    // The bare root is never reported as created.
-    collect_errors root_errors;
-    EXPECT_FALSE(create_folder(root, nullptr, &root_errors));
-    ASSERT_EQ(root_errors.records.size(), 1U);
-    EXPECT_EQ(root_errors.records[0].api, "GetDriveType");
-    EXPECT_EQ(root_errors.records[0].code, 21UL);
+    std::wstring missing = missing_drive_root();
+    ASSERT_FALSE(missing.empty());
+    const std::wstring present = system_root();
+    const struct {
+        std::wstring path;
+        bool ok;
+        const char* api;  // null: nothing reported
+    } cases[] = {
+        {present, true, nullptr},
+        {present + L"vx-root-test\\..", true, nullptr},
+        {missing, false, "GetDriveType"},
+        {missing + L"vx\\..", false, "GetDriveType"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(to_utf8(c.path));
+        std::vector<std::wstring> created;
+        collect_errors errors;
+        EXPECT_EQ(create_folder(c.path, &created, &errors), c.ok);
+        // A root is never reported as created, and nothing below it was made.
+        EXPECT_TRUE(created.empty());
+        EXPECT_FALSE(is_folder(present + L"vx-root-test"));
+        if (!c.api) {
+            EXPECT_TRUE(errors.records.empty());
+            continue;
+        }
+        ASSERT_EQ(errors.records.size(), 1U);
+        EXPECT_EQ(errors.records[0].api, c.api);
+        EXPECT_EQ(errors.records[0].code, 21UL);
+        EXPECT_EQ(errors.records[0].details, to_utf8(missing));
+    }
 }
 
 TEST(fs, delete_file_clears_read_only_and_reports_a_missing_file)

@@ -175,6 +175,30 @@ TEST(path, long_form_table)
     }
 }
 
+TEST(path, dot_components_table)
+{
+    const struct {
+        std::vector<std::wstring> names;
+        std::vector<std::wstring> resolved;
+    } cases[] = {
+        {{L"a", L"..", L"b"}, {L"b"}},
+        {{L"a", L".", L"b"}, {L"a", L"b"}},
+        {{L"..", L"..", L"x"}, {L"x"}},
+        {{L"a", L"b", L"..", L"..", L"..", L"c"}, {L"c"}},
+        {{L"a", L".."}, {}},
+        {{L"."}, {}},
+        {{L"a.", L"...", L"..b", L".c"}, {L"a.", L"...", L"..b", L".c"}},
+        {{L"a", L"b", L".", L"..", L"c", L"."}, {L"a", L"c"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case #" << (&c - cases));
+        std::vector<std::wstring_view> views(c.names.begin(), c.names.end());
+        resolve_dot_components(views);
+        EXPECT_EQ(texts(views), c.resolved);
+    }
+}
+
 TEST(path, with_backslash_table)
 {
     const struct {
