@@ -25,6 +25,7 @@ cases=(
   "delmarch|Delmarch SA|CH|program name (unicode): Valmox 2 Setup|yes|7"
   "bad-start-field|Norvane SA|CH|program name (unicode): Valmox 2 Setup|yes|unreadable"
   "hidden-archive|Norvane SA|CH|program name (unicode): Valmox 2 Setup|yes|2"
+  "no-license|Norvane SA|CH|program name (unicode): Valmox 2 Setup|yes|6"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name cn country program verifies entries <<<"$entry"

@@ -63,7 +63,7 @@ add_custom_target(valmox2-setup-demo ALL DEPENDS ${vx_demo_package})
 add_dependencies(valmox2-setup-demo valmox2-demo-unsigned)
 
 set(vx_test_package_names good unsigned changed-byte other-program-name lowercase-program-name no-program-name
-  other-cn other-country lowercase-cn delmarch bad-start-field hidden-archive)
+  other-cn other-country lowercase-cn delmarch bad-start-field hidden-archive no-license)
 set(vx_test_package_files)
 foreach(name ${vx_test_package_names})
   list(APPEND vx_test_package_files ${vx_test_packages_dir}/${name}.exe)

@@ -25,6 +25,7 @@
 #   bad-start-field         archive start field one byte too far, then signed
 #   hidden-archive          good, then a foreign archive (entries "license.rtf" and "_foreign.txt")
 #                           hidden in a grown certificate table; the signature still verifies
+#   no-license              genuine and signed like good, but its archive lacks "license.rtf"
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -84,6 +85,16 @@ sign other-cn --name "Valmox 2 Setup" "$out/unsigned.exe" "$out/other-cn.exe"
 sign other-country --name "Valmox 2 Setup" "$out/unsigned.exe" "$out/other-country.exe"
 sign norvane-lower --name "Valmox 2 Setup" "$out/unsigned.exe" "$out/lowercase-cn.exe"
 sign delmarch --name "Valmox 2 Setup" "$out/unsigned.exe" "$out/delmarch.exe"
+
+# Every entry but the licence text (zlib alone deflates them: only the missing name matters here).
+no_license=()
+for entry in "${entries[@]}"; do
+  [ "${entry%%=*}" = license.rtf ] || no_license+=("$entry")
+done
+"$tools/vx-pack" build --zopfli-iterations 0 "$setup" "$out/no-license.unsigned.exe" "${no_license[@]}"
+"$tools/vx-pack" verify "$out/no-license.unsigned.exe" "${no_license[@]}"
+sign norvane --name "Valmox 2 Setup" "$out/no-license.unsigned.exe" "$out/no-license.exe"
+rm -f "$out/no-license.unsigned.exe"
 
 "$tools/vx-tamper" flip-byte "$out/good.exe" "$out/changed-byte.exe"
 

@@ -78,7 +78,7 @@ validation_run validate(const std::wstring& path, logger* log = nullptr)
 TEST(validation, packages_were_built)
 {
     // Every package of the tables below, with its digest.
-    EXPECT_EQ(build_machine_digests().size(), 12u);
+    EXPECT_EQ(build_machine_digests().size(), 13u);
 }
 
 TEST(validation, signer_and_trust_of_each_package)
@@ -95,6 +95,8 @@ TEST(validation, signer_and_trust_of_each_package)
         {"lowercase-cn.exe", nullptr, 0, "", 0},
         // Only the certificate table changed: the signature still holds.
         {"hidden-archive.exe", nullptr, 0, "", 0},
+        // Genuine and intact; only its archive lacks the licence text.
+        {"no-license.exe", nullptr, 0, "", 0},
         {"changed-byte.exe", nullptr, 0, "", 0x80096010UL},
         {"unsigned.exe", "$304", 0x80092009UL, "", 0x800B0100UL},
         {"other-program-name.exe", "$105", 12345, "Valmox 2 Setup Beta", 0},

@@ -129,6 +129,31 @@ TEST(console_run, logs_the_run_and_waits_for_enter)
     EXPECT_NE(r.screen.find(L" (UTC+"), std::wstring::npos) << r.screen;
 }
 
+TEST(console_run, the_version_of_the_e_file_chooses_the_logged_branch)
+{
+    const std::wstring update_line = L"3 Running in 'update' mode...";
+    const std::wstring install_line = L"3 Running in 'install' mode...";
+    const struct {
+        const wchar_t* file;  // below the programs' folder
+        DWORD exit_code;
+        bool update;
+        bool install;
+    } cases[] = {
+        {L"valmox2.exe", 350u, true, false},
+        {L"version-0\\valmox2.exe", 250u, false, true},
+        {L"uninstall.exe", 107u, false, false},  // no version resource: no branch is taken
+    };
+    for (const auto& c : cases) {
+        console_run r = run_with_console(L"--console --hidden -e \"" + bin_folder() + c.file + L"\"");
+        ASSERT_TRUE(r.finished) << c.file;
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.file;
+        EXPECT_NE(r.screen.find(L"3 Extracting license.rtf..."), std::wstring::npos) << r.screen;
+        EXPECT_EQ(count(r.screen, update_line), c.update ? 1u : 0u) << r.screen;
+        EXPECT_EQ(count(r.screen, install_line), c.install ? 1u : 0u) << r.screen;
+        EXPECT_NE(r.screen.find(L"Completed with " + std::to_wstring(c.exit_code)), std::wstring::npos) << r.screen;
+    }
+}
+
 TEST(console_run, rejected_command_line_shows_why)
 {
     console_run r = run_with_console(L"--console --bogus");

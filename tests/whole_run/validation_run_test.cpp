@@ -107,13 +107,36 @@ TEST(validation_run, the_setup_without_a_package_is_refused)
     EXPECT_TRUE(contains(r.dialogs[0].text, L"$304() failed"));
 }
 
-TEST(validation_run, update_executable_without_version_ends_with_107_after_the_licence)
+TEST(validation_run, the_version_of_the_e_file_chooses_the_branch)
 {
-    // The stand-in uninstaller carries no version resource.
-    driven_run r = run_hidden(L"good", L" -e \"" + bin_folder() + L"uninstall.exe\"");
+    // Read after the licence: a real version names an installed copy (the update branch, which
+    // ends with 350 in this build), 0.0.0.0 names none (the install branch: 250 in a hidden run),
+    // and a file without a version resource ends the run with 107. None of them shows a window.
+    const struct {
+        const wchar_t* file;  // below the programs' folder
+        DWORD exit_code;
+    } cases[] = {
+        {L"valmox2.exe", 350u},
+        {L"version-0\\valmox2.exe", 250u},
+        {L"uninstall.exe", 107u},  // the stand-in uninstaller carries no version resource
+    };
+    for (const auto& c : cases) {
+        driven_run r = run_hidden(L"good", L" -e \"" + bin_folder() + c.file + L"\"");
+        ASSERT_TRUE(r.finished) << c.file;
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.file;
+        EXPECT_TRUE(r.dialogs.empty()) << c.file;
+    }
+}
+
+TEST(validation_run, a_signed_package_without_the_licence_shows_why_and_ends_with_107)
+{
+    // Genuine and intact, so validation passes; the licence text is the first entry read.
+    driven_run r = run_hidden(L"no-license");
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 107u);
-    EXPECT_TRUE(r.dialogs.empty());
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_EQ(r.dialogs[0].title, L"Valmox 2 Setup");
+    EXPECT_EQ(r.dialogs[0].text, L"Failed to extract license.rtf");
 }
 
 TEST(validation_run, the_signed_demo_package_passes)
