@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package/archive_format.h"
+#include "package/little_endian.h"
 #include "package/raw_inflate.h"
 
 namespace {
@@ -28,16 +29,6 @@ constexpr uint32_t security_directory = 4;
 constexpr size_t data_directory_size = 8;
 constexpr size_t max_optional_prefix = 112 + (security_directory + 1) * data_directory_size;
 constexpr uint32_t certificate_alignment = 8;
-
-uint16_t le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t le32(const uint8_t* p)
-{
-    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 // Sizing a string aborts the process when memory runs out (no exceptions); ask the heap first.
 bool try_resize(std::string& text, uint64_t size)
@@ -201,34 +192,44 @@ bool locate_archive(byte_source& source, archive_location& location, api_error_c
     return true;
 }
 
-bool parse_archive_entries(const std::string& image, std::vector<file_index_entry>& entries)
+bool parse_archive_entry(const std::string& image, size_t& pos, file_index_entry& entry)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
     const size_t end = image.size();
+    if (pos >= end)
+        return false;
+    const size_t name_length = bytes[pos++];
+    if (name_length < 1 || name_length > max_name_length || end - pos < name_length)
+        return false;
+    entry = file_index_entry{};
+    entry.name.assign(bytes + pos, bytes + pos + name_length);
+    pos += name_length;
+    if (end - pos < entry_header_fixed - 1)
+        return false;
+    entry.kind = bytes[pos];
+    entry.stored_size = le32(bytes + pos + 1);
+    entry.decoded_size = le32(bytes + pos + 5);
+    pos += entry_header_fixed - 1;
+    if (entry.kind == kind_stored && entry.decoded_size != entry.stored_size)
+        return false;
+    if (entry.kind == kind_deflated && entry.decoded_size < entry.stored_size)
+        return false;
+    if (entry.kind != kind_stored && entry.kind != kind_deflated)
+        return false;
+    if (end - pos < entry.stored_size)
+        return false;
+    entry.data_offset = static_cast<uint32_t>(pos);
+    pos += entry.stored_size;
+    return true;
+}
+
+bool parse_archive_entries(const std::string& image, std::vector<file_index_entry>& entries)
+{
     size_t pos = 0;
-    while (pos < end) {
-        const size_t name_length = bytes[pos++];
-        if (name_length < 1 || name_length > max_name_length || end - pos < name_length)
-            return false;
+    while (pos < image.size()) {
         file_index_entry entry;
-        entry.name.assign(bytes + pos, bytes + pos + name_length);
-        pos += name_length;
-        if (end - pos < entry_header_fixed - 1)
+        if (!parse_archive_entry(image, pos, entry))
             return false;
-        entry.kind = bytes[pos];
-        entry.stored_size = le32(bytes + pos + 1);
-        entry.decoded_size = le32(bytes + pos + 5);
-        pos += entry_header_fixed - 1;
-        if (entry.kind == kind_stored && entry.decoded_size != entry.stored_size)
-            return false;
-        if (entry.kind == kind_deflated && entry.decoded_size < entry.stored_size)
-            return false;
-        if (entry.kind != kind_stored && entry.kind != kind_deflated)
-            return false;
-        if (end - pos < entry.stored_size)
-            return false;
-        entry.data_offset = static_cast<uint32_t>(pos);
-        pos += entry.stored_size;
         entries.push_back(std::move(entry));
     }
     return true;
@@ -261,27 +262,27 @@ bool load_archive(byte_source& source, file_index& index, api_error_cb* cb)
 bool extract_file(const file_index& index, const std::wstring& name, std::string& out, api_error_cb* cb)
 {
     out.clear();
-    const file_index_entry* found = nullptr;
     for (const auto& entry : index.entries) {
-        if (entry.name == name) {
-            found = &entry;
-            break;
-        }
+        if (entry.name == name)
+            return extract_entry(index, entry, out, cb);
     }
-    if (!found) {
-        VX_REPORT(cb, "$ExtractFile", check_failed, name);
-        return false;
-    }
-    const auto* data = reinterpret_cast<const uint8_t*>(index.image.data()) + found->data_offset;
-    if (found->kind == kind_stored) {
-        out.assign(reinterpret_cast<const char*>(data), found->stored_size);
+    VX_REPORT(cb, "$ExtractFile", check_failed, name);
+    return false;
+}
+
+bool extract_entry(const file_index& index, const file_index_entry& entry, std::string& out, api_error_cb* cb)
+{
+    out.clear();
+    const auto* data = reinterpret_cast<const uint8_t*>(index.image.data()) + entry.data_offset;
+    if (entry.kind == kind_stored) {
+        out.assign(reinterpret_cast<const char*>(data), entry.stored_size);
         return true;
     }
 
     // A decoded size no stream of this length can reach is decoded into the reachable bound:
     // the decoder then answers exactly as it would with the full buffer, without its memory.
-    uint64_t capacity = found->decoded_size;
-    const uint64_t reachable = uint64_t{found->stored_size} * max_inflate_ratio;
+    uint64_t capacity = entry.decoded_size;
+    const uint64_t reachable = uint64_t{entry.stored_size} * max_inflate_ratio;
     if (capacity > reachable)
         capacity = reachable;
     if (!try_resize(out, capacity)) {
@@ -289,16 +290,16 @@ bool extract_file(const file_index& index, const std::wstring& name, std::string
         return false;
     }
     size_t written = out.size();
-    size_t consumed = found->stored_size;
+    size_t consumed = entry.stored_size;
     const int result = raw_inflate(reinterpret_cast<uint8_t*>(&out[0]), written, data, consumed);
     if (result != inflate_ok) {
         out.clear();
-        VX_REPORT(cb, "$ExtractFile", check_failed_2, name);
+        VX_REPORT(cb, "$ExtractFile", check_failed_2, entry.name);
         return false;
     }
-    if (written != found->decoded_size || consumed != found->stored_size) {
+    if (written != entry.decoded_size || consumed != entry.stored_size) {
         out.clear();
-        VX_REPORT(cb, "$ExtractFile", check_failed_3, name);
+        VX_REPORT(cb, "$ExtractFile", check_failed_3, entry.name);
         return false;
     }
     return true;

@@ -61,6 +61,11 @@ struct archive_location {
 // Position of the first end marker in the window (positions 0 to size - 16), or size when none.
 size_t find_end_marker(const uint8_t* window, size_t size);
 
+// The entry at pos of an archive image, by the entry rules of archive_format.h: pos moves past
+// its data. False for a malformed entry and for one that runs past the end of the image (pos and
+// entry are then unspecified).
+[[nodiscard]] bool parse_archive_entry(const std::string& image, size_t& pos, file_index_entry& entry);
+
 // The entries of an archive image, in archive order; false for any malformed entry and for
 // entries that do not end exactly at the end of the image.
 [[nodiscard]] bool parse_archive_entries(const std::string& image, std::vector<file_index_entry>& entries);
@@ -74,3 +79,8 @@ size_t find_end_marker(const uint8_t* window, size_t size);
 // fit the decoded size, 12347 the stream decodes to fewer bytes or leaves input unused.
 [[nodiscard]] bool extract_file(const file_index& index, const std::wstring& name, std::string& out,
                                 api_error_cb* cb = nullptr);
+
+// Clears out, then fills it with the bytes of entry, one of index.entries (duplicates of a name
+// included). Reports $ExtractFile 12346 and 12347 with the entry's name, as extract_file does.
+[[nodiscard]] bool extract_entry(const file_index& index, const file_index_entry& entry, std::string& out,
+                                 api_error_cb* cb = nullptr);

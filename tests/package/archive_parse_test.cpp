@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "package/archive_checks.h"
+#include "package/little_endian.h"
 
 namespace {
 
@@ -77,6 +78,68 @@ TEST(archive_parse, certificate_table_from_headers)
         EXPECT_EQ(table.present, c.present);
         EXPECT_EQ(table.offset, c.offset);
     }
+}
+
+TEST(archive_parse, little_endian_fields)
+{
+    const uint8_t bytes[] = {0x78, 0x56, 0x34, 0x12, 0xFF, 0x80};
+    EXPECT_EQ(le32(bytes), 0x12345678u);
+    EXPECT_EQ(le16(bytes), 0x5678u);
+    EXPECT_EQ(le16(bytes + 4), 0x80FFu);
+    EXPECT_EQ(le32(bytes + 2), 0x80FF1234u);
+    uint8_t stored[6] = {1, 2, 3, 4, 5, 6};
+    store_le32(stored + 1, 0xA1B2C3D4u);
+    const uint8_t expected[6] = {1, 0xD4, 0xC3, 0xB2, 0xA1, 6};
+    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 6), std::vector<uint8_t>(expected, expected + 6));
+    EXPECT_EQ(le32(stored + 1), 0xA1B2C3D4u);
+    // The same bytes as the tests' own layout writer.
+    const std::string field = package_image::le32(0xA1B2C3D4u);
+    EXPECT_EQ(le32(reinterpret_cast<const uint8_t*>(field.data())), 0xA1B2C3D4u);
+}
+
+// One entry at a time, as the build-machine tools read an archive to say where it breaks.
+TEST(archive_parse, entry_by_entry)
+{
+    const std::string image = two_entries() + header(1, "c", 2, 0, 0);
+    size_t pos = 0;
+    file_index_entry entry;
+    ASSERT_TRUE(parse_archive_entry(image, pos, entry));
+    EXPECT_EQ(entry.name, L"license.rtf");
+    EXPECT_EQ(entry.kind, 0);
+    EXPECT_EQ(pos, stored("license.rtf", "{\\rtf1 terms}").size());
+    const size_t second = pos;
+    ASSERT_TRUE(parse_archive_entry(image, pos, entry));
+    EXPECT_EQ(entry.name, L"uninstall.exe");
+    EXPECT_EQ(entry.kind, 1);
+    EXPECT_EQ(entry.data_offset, second + 1 + 13 + 9);
+    EXPECT_EQ(pos, two_entries().size());
+    EXPECT_FALSE(parse_archive_entry(image, pos, entry));  // kind 2
+    size_t end = image.size();
+    EXPECT_FALSE(parse_archive_entry(image, end, entry));  // nothing left
+}
+
+// extract_entry decodes the very entry given, a later duplicate of a name too; extract_file
+// takes the first of a name.
+TEST(archive_parse, extract_entry_of_each_duplicate)
+{
+    const std::string second = repeat("second of the name ", 4);
+    const std::string file = package(stored("dup", "1") + deflated("dup", second));
+    auto source = source_of(file);
+    file_index index;
+    ASSERT_TRUE(load_archive(source, index));
+    ASSERT_EQ(index.entries.size(), 2u);
+    const std::string expected[] = {"1", second};
+    for (size_t i = 0; i < 2; ++i) {
+        std::string out = "previous content";
+        collect_errors errors;
+        ASSERT_EQ(index.entries[i].kind, i);
+        ASSERT_TRUE(extract_entry(index, index.entries[i], out, &errors));
+        EXPECT_EQ(out, expected[i]);
+        EXPECT_TRUE(errors.records.empty());
+    }
+    std::string first;
+    ASSERT_TRUE(extract_file(index, L"dup", first));
+    EXPECT_EQ(first, "1");
 }
 
 TEST(archive_parse, extract_cases)

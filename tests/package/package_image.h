@@ -19,6 +19,8 @@ public:
     std::vector<api_error> records;
 };
 
+// Written out here rather than with package/little_endian.h: these files are the tests' own
+// account of the layout, so a wrong byte order in the product cannot agree with itself.
 inline std::string le32(uint32_t v)
 {
     std::string s(4, '\0');

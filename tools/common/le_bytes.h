@@ -1,26 +1,31 @@
 #pragma once
-// Little-endian integers inside byte strings (package archive fields and PE headers).
+// Little-endian fields at an offset of a byte string (package archive fields and PE headers), by
+// the setup program's own reading and writing rules (package/little_endian.h). The caller makes
+// sure that the whole field lies within the string.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "package/little_endian.h"
+
+inline const uint8_t* bytes_at(const std::string& bytes, size_t at)
+{
+    return reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+}
+
 inline uint32_t get_u32le(const std::string& bytes, size_t at)
 {
-    uint32_t value = 0;
-    for (size_t i = 4; i-- > 0;)
-        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
-    return value;
+    return le32(bytes_at(bytes, at));
 }
 
 inline uint16_t get_u16le(const std::string& bytes, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
+    return le16(bytes_at(bytes, at));
 }
 
 inline void set_u32le(std::string& bytes, size_t at, uint32_t value)
 {
-    for (size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    store_le32(reinterpret_cast<uint8_t*>(&bytes[at]), value);
 }
 
 inline void append_u32le(std::string& bytes, uint32_t value)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Rules of the package builder: which names it refuses, when it stores instead of deflating, and
-# that it will not append to an already signed executable.
+# Rules of the package builder: which names it refuses, when it stores instead of deflating, that
+# it will not append to an already signed executable, and how the tools read NAME=PATH.
 #
 #   check-pack.sh TOOLS_DIR SETUP_EXE SIGNED_EXE WORKDIR
 set -uo pipefail
@@ -48,6 +48,17 @@ else
 fi
 
 "$pack" build "$signed" "$work/signed.exe" "text.txt=$work/text.txt" 2>/dev/null && fail "signed setup accepted"
+
+# NAME=PATH arguments, read alike by vx-pack and vx-tamper: split at the first '=', so a path may
+# hold one; an argument without '=' is refused.
+tamper=$1/vx-tamper
+cp "$work/text.txt" "$work/eq=sign.txt"
+"$pack" build "$setup" "$work/eq.exe" "eq.txt=$work/eq=sign.txt" || fail "vx-pack: path with '=' refused"
+"$pack" verify "$work/eq.exe" "eq.txt=$work/eq=sign.txt" || fail "vx-pack: path with '=' not verified"
+"$pack" build "$setup" "$work/bare.exe" "$work/text.txt" 2>/dev/null && fail "vx-pack: argument without '=' accepted"
+"$tamper" hide-archive "$signed" "$work/hidden.exe" "eq.txt=$work/eq=sign.txt" || fail "vx-tamper: path with '=' refused"
+"$pack" verify "$work/hidden.exe" "eq.txt=$work/eq=sign.txt" || fail "vx-tamper: hidden archive not as given"
+"$tamper" hide-archive "$signed" "$work/bare.exe" "$work/text.txt" 2>/dev/null && fail "vx-tamper: argument without '=' accepted"
 
 [ "$failures" -eq 0 ] && echo "package builder rules hold"
 exit $((failures != 0))

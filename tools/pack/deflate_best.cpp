@@ -66,38 +66,3 @@ bool deflate_best(const std::string& data, const deflate_options& options, std::
     }
     return true;
 }
-
-bool inflate_exact(const std::string& stream_bytes, size_t expected_size, std::string& out, api_error_cb* cb)
-{
-    if (stream_bytes.size() > UINT_MAX || expected_size > UINT_MAX) {
-        VX_REPORT(cb, "$InflateSize", check_failed);
-        return false;
-    }
-    z_stream stream{};
-    int rc = inflateInit2(&stream, raw_window_bits);
-    if (rc != Z_OK) {
-        VX_REPORT(cb, "inflateInit2", static_cast<unsigned long>(rc));
-        return false;
-    }
-    // One spare byte shows a stream that would produce more than expected.
-    out.assign(expected_size + 1, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream_bytes.data()));
-    stream.avail_in = static_cast<uInt>(stream_bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    rc = inflate(&stream, Z_FINISH);
-    const size_t produced = stream.total_out;
-    const size_t left = stream.avail_in;
-    inflateEnd(&stream);
-    out.resize(produced);
-    if (rc != Z_STREAM_END) {
-        VX_REPORT(cb, "inflate", static_cast<unsigned long>(rc));
-        return false;
-    }
-    if (produced != expected_size || left != 0) {
-        VX_REPORT(cb, "$InflateExact", check_failed, "produced %zu of %zu, %zu input bytes left", produced,
-                  expected_size, left);
-        return false;
-    }
-    return true;
-}

@@ -11,7 +11,3 @@ struct deflate_options {
 
 [[nodiscard]] bool deflate_best(const std::string& data, const deflate_options& options, std::string& out,
                                 api_error_cb* cb = nullptr);
-
-// Decodes a raw DEFLATE stream that must produce exactly expected_size bytes and use up all input.
-[[nodiscard]] bool inflate_exact(const std::string& stream, size_t expected_size, std::string& out,
-                                 api_error_cb* cb = nullptr);

@@ -3,7 +3,7 @@
 //   vx-pack build [--zopfli-iterations N] SETUP OUT NAME=PATH...
 //       OUT := SETUP + archive of the files, in the order given, + start field + end marker.
 //   vx-pack list PACKAGE
-//       Reads the archive as the setup program finds it; prints one line per entry.
+//       Reads the archive by the plain rule of package_reader.h; prints one line per entry.
 //   vx-pack verify PACKAGE NAME=PATH...
 //       Succeeds only if the archive holds exactly these entries, in this order, and each one
 //       decodes to the bytes of its file.
@@ -16,30 +16,24 @@
 
 #include "archive_builder.h"
 #include "file_bytes.h"
+#include "named_path.h"
+#include "package/archive_parse.h"
 #include "package_reader.h"
 #include "stderr_reporter.h"
 
 namespace {
 
-struct named_path {
-    std::string name;
-    std::string path;
-};
-
-[[nodiscard]] bool parse_named_paths(int argc, char** argv, int first, std::vector<named_path>& out, api_error_cb* cb)
+// The NAME=PATH arguments from argv[first] on, each name one the archive can hold.
+[[nodiscard]] bool parse_entry_arguments(int argc, char** argv, int first, std::vector<named_path>& out,
+                                         api_error_cb* cb)
 {
-    for (int i = first; i < argc; ++i) {
-        const char* equals = std::strchr(argv[i], '=');
-        if (!equals) {
-            VX_REPORT(cb, "$Argument", check_failed, "'%s' is not NAME=PATH", argv[i]);
-            return false;
-        }
-        named_path item{std::string(argv[i], static_cast<size_t>(equals - argv[i])), equals + 1};
+    if (!parse_named_paths(argc, argv, first, out, cb))
+        return false;
+    for (const named_path& item : out) {
         if (!is_storable_name(item.name)) {
             VX_REPORT(cb, "$EntryName", check_failed, "'%s': 1 to 128 ASCII characters", item.name.c_str());
             return false;
         }
-        out.push_back(item);
     }
     return true;
 }
@@ -60,7 +54,7 @@ int run_build(int argc, char** argv, api_error_cb* cb)
     std::vector<named_path> inputs;
     if (argc - at < 2)
         return 2;
-    if (!parse_named_paths(argc, argv, at + 2, inputs, cb))
+    if (!parse_entry_arguments(argc, argv, at + 2, inputs, cb))
         return 1;
     std::string setup;
     if (!read_file_bytes(argv[at], setup, cb))
@@ -85,9 +79,10 @@ int run_list(int argc, char** argv, api_error_cb* cb)
     archive_view view;
     if (!read_package(argv[2], package, view, cb))
         return 1;
-    std::printf("archive at %u, start field at %zu, %zu entries\n", view.start, view.start_field, view.entries.size());
-    for (const archive_entry_view& entry : view.entries)
-        std::printf("%u %10u %10u %s\n", entry.kind, entry.stored_size, entry.decoded_size, entry.name.c_str());
+    const std::vector<file_index_entry>& entries = view.index.entries;
+    std::printf("archive at %u, start field at %zu, %zu entries\n", view.start, view.start_field, entries.size());
+    for (const file_index_entry& entry : entries)
+        std::printf("%u %10u %10u %s\n", entry.kind, entry.stored_size, entry.decoded_size, entry_name(entry).c_str());
     return 0;
 }
 
@@ -96,24 +91,27 @@ int run_verify(int argc, char** argv, api_error_cb* cb)
     std::vector<named_path> expected;
     if (argc < 3)
         return 2;
-    if (!parse_named_paths(argc, argv, 3, expected, cb))
+    if (!parse_entry_arguments(argc, argv, 3, expected, cb))
         return 1;
     std::string package;
     archive_view view;
     if (!read_package(argv[2], package, view, cb))
         return 1;
-    if (view.entries.size() != expected.size()) {
-        VX_REPORT(cb, "$VerifyCount", check_failed, "%zu entries, expected %zu", view.entries.size(), expected.size());
+    const std::vector<file_index_entry>& entries = view.index.entries;
+    if (entries.size() != expected.size()) {
+        VX_REPORT(cb, "$VerifyCount", check_failed, "%zu entries, expected %zu", entries.size(), expected.size());
         return 1;
     }
     for (size_t i = 0; i < expected.size(); ++i) {
+        // Decoded as the setup program will decode it, not by another inflater.
         std::string want;
         std::string got;
-        if (!read_file_bytes(expected[i].path, want, cb) || !entry_bytes(package, view.entries[i], got, cb))
+        if (!read_file_bytes(expected[i].path, want, cb) || !extract_entry(view.index, entries[i], got, cb))
             return 1;
-        if (view.entries[i].name != expected[i].name || got != want) {
+        const std::string name = entry_name(entries[i]);
+        if (name != expected[i].name || got != want) {
             VX_REPORT(cb, "$VerifyEntry", check_failed, "entry %zu is '%s', expected '%s' with the bytes of %s", i + 1,
-                      view.entries[i].name.c_str(), expected[i].name.c_str(), expected[i].path.c_str());
+                      name.c_str(), expected[i].name.c_str(), expected[i].path.c_str());
             return 1;
         }
     }
@@ -128,14 +126,10 @@ int run_extract(int argc, char** argv, api_error_cb* cb)
     archive_view view;
     if (!read_package(argv[2], package, view, cb))
         return 1;
-    for (const archive_entry_view& entry : view.entries) {
-        if (entry.name == argv[3]) {
-            std::string bytes;
-            return entry_bytes(package, entry, bytes, cb) && write_file_bytes(argv[4], bytes, cb) ? 0 : 1;
-        }
-    }
-    VX_REPORT(cb, "$ExtractFile", check_failed, "%s", argv[3]);
-    return 1;
+    std::string bytes;
+    if (!extract_file(view.index, archive_name(argv[3]), bytes, cb))
+        return 1;
+    return write_file_bytes(argv[4], bytes, cb) ? 0 : 1;
 }
 
 const char usage[] =
