@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when some are missing.
+# Installs the Debian packages the build and the tests need, only when some are missing. Each one
+# is used by the build, the tests or the benchmark:
+#   cmake make                    the three build trees (Makefile)
+#   clang libclang-rt-14-dev      the sanitizer and host trees; ASan, UBSan and libFuzzer runtimes
+#   python3                       the artwork (tools/make_artwork.py), the layer check
+#   g++-mingw-w64-i686            the setup and every 32-bit program
+#   g++-mingw-w64-x86-64          the 64-bit application stand-in
+#   wine wine32:i386 wine64 xvfb  the Windows tests and the demo, on a private X display
+#   osslsigncode openssl          signing the packages (vx-sign), test certificates, package checks
+#   libssl-dev                    vx-sign
+#   zlib1g-dev libzopfli-dev      vx-pack, the decoder's reference streams and benchmark
+#   googletest                    GoogleTest's sources, cross-built for the Windows tests
+#   libgtest-dev                  GoogleTest for the sanitizer tree
+#   libbenchmark-dev              the decoder benchmark (bench/)
 set -euo pipefail
 packages=(
-  cmake make clang g++ python3
+  cmake make clang libclang-rt-14-dev python3
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  wine wine32:i386 wine64 xvfb xauth x11-apps imagemagick
-  osslsigncode openssl libssl-dev zlib1g-dev libzopfli-dev libdeflate-dev
-  googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev
+  wine wine32:i386 wine64 xvfb
+  osslsigncode openssl libssl-dev zlib1g-dev libzopfli-dev
+  googletest libgtest-dev libbenchmark-dev
 )
 missing=()
 for p in "${packages[@]}"; do
