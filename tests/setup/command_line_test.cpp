@@ -70,7 +70,7 @@ TEST(command_line, options_fill_their_fields)
               L"C:\\app\\valmox2.exe", L"--auto-launch"},
              [](setup_app& app) {
                  app.update.as_admin = true;  // -e clears it
-                 app.install.launch_app = true;
+                 app.install.launch_app = false;  // --auto-launch sets it
              });
     ASSERT_TRUE(p.accepted) << p.log->text;
     EXPECT_EQ(p.app.context.package_path, L"C:\\pkg\\setup.exe");
@@ -79,7 +79,7 @@ TEST(command_line, options_fill_their_fields)
     EXPECT_EQ(p.app.settings_path, L"C:\\t\\s.ini");
     EXPECT_EQ(p.app.update.this_exe, L"C:\\app\\valmox2.exe");
     EXPECT_FALSE(p.app.update.as_admin);
-    EXPECT_FALSE(p.app.install.launch_app);
+    EXPECT_TRUE(p.app.install.launch_app);
 }
 
 TEST(command_line, a_value_is_never_taken_for_an_option_nor_logged)

@@ -38,4 +38,6 @@ if(WIN32)
   vx_test(NAME setup_restart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/restart_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/process_runner.cpp)
   add_dependencies(setup_restart_test restart_child)
+  # Its stand-in copy uses the temporary and local application data folders the setup uses.
+  set_tests_properties(setup_restart_test PROPERTIES RESOURCE_LOCK installation)
 endif()

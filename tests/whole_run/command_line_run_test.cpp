@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/installation.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -47,8 +48,9 @@ TEST(whole_run, console_asked_twice_with_an_inherited_console_opens_once)
 {
     // Started from a console program, the setup may find a console already attached to it.
     run_result r = run_program(bin_folder() + L"valmox2-setup-demo.exe", L"--console --hidden --console");
+    remove_installations();
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exit_code, 250u);
+    EXPECT_EQ(r.exit_code, 0u);
 }
 
 }  // namespace

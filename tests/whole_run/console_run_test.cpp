@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/installation.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -115,8 +116,9 @@ size_t count(const std::wstring& text, const std::wstring& part)
 TEST(console_run, logs_the_run_and_waits_for_enter)
 {
     console_run r = run_with_console(L"--console --hidden --console");
+    remove_installations();
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exit_code, 250u);
+    EXPECT_EQ(r.exit_code, 0u);
     EXPECT_EQ(count(r.screen, L"Parsing command line parameters..."), 1u) << r.screen;
     EXPECT_NE(r.screen.find(L"3   [--hidden]"), std::wstring::npos) << r.screen;
     EXPECT_NE(r.screen.find(L"3 Environment:"), std::wstring::npos) << r.screen;
@@ -124,7 +126,13 @@ TEST(console_run, logs_the_run_and_waits_for_enter)
     EXPECT_NE(r.screen.find(L"3 Validating package..."), std::wstring::npos) << r.screen;
     EXPECT_NE(r.screen.find(L"3 Extracting license.rtf..."), std::wstring::npos) << r.screen;
     EXPECT_NE(r.screen.find(L"3 Running in 'install' mode..."), std::wstring::npos) << r.screen;
-    EXPECT_NE(r.screen.find(L"Completed with 250"), std::wstring::npos) << r.screen;
+    // The installation's own lines: each step, each file, the registration and the record.
+    for (const wchar_t* line : {L"3 Commencing installation...", L"2 Creating folder [", L"2 Extracting files...",
+                                L"2   valmox2.exe", L"2 Creating program group [Valmox 2] ...",
+                                L"2 Adding uninstallation entry to registy [HKLM] ...",
+                                L"2 Saving uninstallation details to ", L"2 Completed"})
+        EXPECT_NE(r.screen.find(line), std::wstring::npos) << line << "\n" << r.screen;
+    EXPECT_NE(r.screen.find(L"Completed with 0"), std::wstring::npos) << r.screen;
     // Every log line carries the time stamp: "yyyy.mm.dd hh:mm:ss.mmm (UTC+h) ".
     EXPECT_NE(r.screen.find(L" (UTC+"), std::wstring::npos) << r.screen;
 }
@@ -140,11 +148,12 @@ TEST(console_run, the_version_of_the_e_file_chooses_the_logged_branch)
         bool install;
     } cases[] = {
         {L"valmox2.exe", 350u, true, false},
-        {L"version-0\\valmox2.exe", 250u, false, true},
+        {L"version-0\\valmox2.exe", 0u, false, true},
         {L"uninstall.exe", 107u, false, false},  // no version resource: no branch is taken
     };
     for (const auto& c : cases) {
         console_run r = run_with_console(L"--console --hidden -e \"" + bin_folder() + c.file + L"\"");
+        remove_installations();
         ASSERT_TRUE(r.finished) << c.file;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.file;
         EXPECT_NE(r.screen.find(L"3 Extracting license.rtf..."), std::wstring::npos) << r.screen;

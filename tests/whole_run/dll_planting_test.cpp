@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/installation.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -59,8 +60,9 @@ TEST(dll_planting, planted_system_libraries_are_never_loaded)
     // The setup validates its package (crypt32, wintrust), reads versions (version) and prepares
     // the licence page (rich edit) - all from the system folder.
     run_result setup = run_program(folder + L"valmox2-setup-demo.exe", L"--hidden");
+    remove_installations();
     ASSERT_TRUE(setup.finished);
-    EXPECT_EQ(setup.exit_code, 250u);
+    EXPECT_EQ(setup.exit_code, 0u);
     std::vector<std::wstring> loaded = markers_in(folder);
     for (const auto& name : loaded)
         ADD_FAILURE() << "planted DLL loaded: " << std::string(name.begin(), name.end());

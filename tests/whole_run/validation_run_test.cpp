@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/dialog_driver.h"
+#include "support/installation.h"
 #include "support/process_runner.h"
 #include "support/test_packages.h"
 
@@ -37,12 +38,13 @@ bool contains(const std::wstring& text, const std::wstring& part)
 
 TEST(validation_run, genuine_packages_pass_and_reach_the_install_branch)
 {
-    // Nothing installs yet: the install branch ends without success (250) and shows nothing.
+    // The hidden run installs for everyone (every Wine process has full rights) and shows nothing.
     for (const wchar_t* variant : {L"good", L"delmarch", L"lowercase-cn", L"hidden-archive"}) {
         driven_run r = run_hidden(variant);
         ASSERT_TRUE(r.finished) << variant;
-        EXPECT_EQ(r.exit_code, 250u) << variant;
+        EXPECT_EQ(r.exit_code, 0u) << variant;
         EXPECT_TRUE(r.dialogs.empty()) << variant;
+        remove_installations();
     }
 }
 
@@ -110,14 +112,14 @@ TEST(validation_run, the_setup_without_a_package_is_refused)
 TEST(validation_run, the_version_of_the_e_file_chooses_the_branch)
 {
     // Read after the licence: a real version names an installed copy (the update branch, which
-    // ends with 350 in this build), 0.0.0.0 names none (the install branch: 250 in a hidden run),
-    // and a file without a version resource ends the run with 107. None of them shows a window.
+    // ends with 350 in this build), 0.0.0.0 names none (the install branch installs: 0), and a
+    // file without a version resource ends the run with 107. None of them shows a window.
     const struct {
         const wchar_t* file;  // below the programs' folder
         DWORD exit_code;
     } cases[] = {
         {L"valmox2.exe", 350u},
-        {L"version-0\\valmox2.exe", 250u},
+        {L"version-0\\valmox2.exe", 0u},
         {L"uninstall.exe", 107u},  // the stand-in uninstaller carries no version resource
     };
     for (const auto& c : cases) {
@@ -125,6 +127,7 @@ TEST(validation_run, the_version_of_the_e_file_chooses_the_branch)
         ASSERT_TRUE(r.finished) << c.file;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.file;
         EXPECT_TRUE(r.dialogs.empty()) << c.file;
+        remove_installations();
     }
 }
 
@@ -142,8 +145,9 @@ TEST(validation_run, a_signed_package_without_the_licence_shows_why_and_ends_wit
 TEST(validation_run, the_signed_demo_package_passes)
 {
     driven_run r = run_and_answer(bin_folder() + L"valmox2-setup-demo.exe", L"--express");
+    remove_installations();
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exit_code, 250u);
+    EXPECT_EQ(r.exit_code, 0u);
     EXPECT_TRUE(r.dialogs.empty());
 }
 
@@ -153,16 +157,19 @@ namespace {
 
 TEST(validation_run, unattended_install_for_everyone_without_full_rights_needs_the_restart)
 {
-    // With the limited token an install for everyone must be handed to an elevated copy, which
-    // this build cannot start: 240. For the current user alone no restart is needed: 250.
+    // With the limited token an install for everyone is handed to an elevated copy. Under Wine
+    // "runas" keeps the limited token, so the copy ends with 103 - and the run ends with the copy's
+    // code, not with 0 as if the hand-over were the job. For the current user alone no restart is
+    // needed: the run installs by itself.
     const std::wstring limited = bin_folder() + L"run_limited.exe";
     const std::wstring setup = L"\"" + package(L"good") + L"\"";
     run_result everyone = run_program(limited, setup + L" --hidden --as-admin");
     ASSERT_TRUE(everyone.finished);
-    EXPECT_EQ(everyone.exit_code, 240u);
+    EXPECT_EQ(everyone.exit_code, 103u);
     run_result user = run_program(limited, setup + L" --hidden --as-user");
+    remove_installations();
     ASSERT_TRUE(user.finished);
-    EXPECT_EQ(user.exit_code, 250u);
+    EXPECT_EQ(user.exit_code, 0u);
 }
 
 }  // namespace
@@ -174,8 +181,9 @@ TEST(validation_run, package_named_through_dot_dot_is_found)
     // "..\" reaches the file system in the long path form only once resolved.
     const std::wstring through_parent = bin_folder() + L"..\\test-packages\\good.exe";
     driven_run r = run_and_answer(bin_folder() + L"valmox2-setup.exe", L"--hidden --package \"" + through_parent + L"\"");
+    remove_installations();
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exit_code, 250u);
+    EXPECT_EQ(r.exit_code, 0u);
     EXPECT_TRUE(r.dialogs.empty());
 }
 

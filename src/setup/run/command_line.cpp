@@ -43,8 +43,8 @@ const option options[] = {
     {L"--hidden", false, [](setup_app& app, const wchar_t*) { app.context.ui_mode = ui_hidden; }},
     {L"--as-admin", false, [](setup_app& app, const wchar_t*) { app.install.as_admin = true; }},
     {L"--as-user", false, [](setup_app& app, const wchar_t*) { app.install.as_admin = false; }},
-    // Accepted for scripts that pass it; the install procedure decides on launching by itself.
-    {L"--auto-launch", false, [](setup_app& app, const wchar_t*) { app.install.launch_app = false; }},
+    // Starts the application at the end of an installation.
+    {L"--auto-launch", false, [](setup_app& app, const wchar_t*) { app.install.launch_app = true; }},
     {L"-e", true,
      [](setup_app& app, const wchar_t* v) {
          app.update.this_exe = v;

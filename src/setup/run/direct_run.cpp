@@ -1,11 +1,13 @@
 #include "setup/run/direct_run.h"
 
+#include "install/install_worker.h"
 #include "package/archive_reader.h"
-#include "setup/validation_message.h"
 #include "platform/file_version.h"
 #include "setup/app_identity.h"
+#include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
 #include "setup/run/setup_app.h"
+#include "setup/validation_message.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -35,14 +37,19 @@ int run_install_branch(setup_app& app)
         return exit_install_incomplete;
     }
     if (app.install.as_admin && ctx.needs_elevation) {
-        // An unattended install for everyone needs the elevated copy, which is not part of this
-        // build: the restart cannot be made.
-        ctx.log().write(0, "Restarting with full rights is not supported by this build\n");
-        return exit_install_restart_failed;
+        // The elevated copy does the job; its exit code is this run's, so that a deployment tool
+        // learns whether the installation happened, not just that the hand-over did.
+        restart_outcome outcome;
+        if (!restart_for_install(ctx, app.install, outcome))
+            return exit_install_restart_failed;
+        return static_cast<int>(outcome.exit_code);
     }
     app.install.path = app.install.as_admin ? ctx.path_admin : ctx.path_user;
-    // The progress page runs the install procedure, which comes with the install engine.
-    return exit_install_incomplete;
+    // Nothing to show yet: the texts for the progress page are dropped, the procedure runs on its
+    // worker and this thread waits for it.
+    status_channel status(app.install.status_queue);
+    install_job job{app.install, ctx, status};
+    return run_install_and_wait(job) ? exit_success : exit_install_incomplete;
 }
 
 }  // namespace

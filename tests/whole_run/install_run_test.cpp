@@ -1,0 +1,325 @@
+// Whole unattended installations with the real signed demo package under Wine: what an express or
+// hidden run leaves on the machine for one user and for everyone, and that every kind of failing
+// step ends with 250 and leaves the machine exactly as it was, files written over included.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objbase.h>
+#include <sddl.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/installation.h"
+#include "support/machine_snapshot.h"
+#include "support/process_runner.h"
+
+namespace {
+
+std::string read_all(const std::wstring& path)
+{
+    std::string bytes;
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    if (!f)
+        return "<missing>";
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+bool put_file(const std::wstring& path, const std::string& bytes)
+{
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    return ok;
+}
+
+std::wstring environment(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH] = {};
+    return GetEnvironmentVariableW(name, value, MAX_PATH) ? value : L"";
+}
+
+bool wow64()
+{
+    return running_under_wow64();
+}
+
+REGSAM view()
+{
+    return install_view();
+}
+
+const wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2";
+
+std::wstring demo_package()
+{
+    return bin_folder() + L"valmox2-setup-demo.exe";
+}
+
+using layout = install_layout;
+
+// Runs a console program of the system and answers what it printed.
+std::string output_of(const std::wstring& command_line)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0))
+        return "";
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write_end;
+    startup.hStdError = write_end;
+    PROCESS_INFORMATION process{};
+    std::wstring command = command_line;
+    std::string out;
+    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process)) {
+        CloseHandle(write_end);
+        write_end = nullptr;
+        char buffer[4096];
+        DWORD done = 0;
+        while (ReadFile(read_end, buffer, sizeof buffer, &done, nullptr) && done > 0)
+            out.append(buffer, done);
+        WaitForSingleObject(process.hProcess, 30000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    if (write_end)
+        CloseHandle(write_end);
+    CloseHandle(read_end);
+    return out;
+}
+
+std::wstring link_target(const std::wstring& link)
+{
+    std::wstring target;
+    IShellLinkW* shell_link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&shell_link))))
+        return target;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        wchar_t path[MAX_PATH] = {};
+        if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)) && SUCCEEDED(shell_link->GetPath(path, MAX_PATH, nullptr, 0)))
+            target = path;
+        file->Release();
+    }
+    shell_link->Release();
+    return target;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    char buffer[4096] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, sizeof buffer, nullptr, nullptr);
+    return buffer;
+}
+
+class install_run : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        remove_installations();
+    }
+    void TearDown() override
+    {
+        remove_installations();
+        CoUninitialize();
+    }
+};
+
+TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyone)
+{
+    const struct {
+        const wchar_t* arguments;
+        bool for_everyone;
+    } cases[] = {
+        {L"-Q --as-user", false},
+        {L"-q --as-user", false},
+        {L"--hidden --as-admin", true},
+        {L"--express --as-admin", true},
+    };
+    std::string payload = read_all(bin_folder() + (wow64() ? L"x64\\valmox2.exe" : L"valmox2.exe"));
+    ASSERT_GT(payload.size(), 1000u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.arguments));
+        const layout l = layout_of(c.for_everyone);
+        const bool program_files_existed = GetFileAttributesW((l.dir.substr(0, l.dir.size() - 10)).c_str()) !=
+                                           INVALID_FILE_ATTRIBUTES;
+        const run_result run = run_program(demo_package(), c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exit_code, 0u);
+
+        // The application of this system's bitness, byte for byte, and its shortcut.
+        EXPECT_EQ(read_all(l.dir + L"valmox2.exe"), payload);
+        EXPECT_EQ(read_all(l.dir + L"uninstall.exe"), read_all(bin_folder() + L"uninstall.exe"));
+        EXPECT_EQ(_wcsicmp(link_target(l.group + L"Valmox 2.lnk").c_str(), (l.dir + L"valmox2.exe").c_str()), 0)
+            << utf8(link_target(l.group + L"Valmox 2.lnk"));
+
+        // The registration, as the system's own registry tool reads it.
+        const std::string query =
+            output_of(L"reg.exe query \"" + std::wstring(c.for_everyone ? L"HKLM\\" : L"HKCU\\") + uninstall_key +
+                      L"\" /reg:64");
+        for (const char* line : {"DisplayName    REG_SZ    Valmox 2 / Release 81.23", "DisplayVersion    REG_SZ    81.23.0",
+                                 "NoModify    REG_DWORD    0x1", "NoRepair    REG_DWORD    0x1",
+                                 "Publisher    REG_SZ    Norvane SA"})
+            EXPECT_NE(query.find(line), std::string::npos) << line << "\n" << query;
+        EXPECT_NE(query.find("InstallLocation    REG_SZ    " + utf8(l.dir)), std::string::npos) << query;
+        EXPECT_NE(query.find("DisplayIcon    REG_SZ    " + utf8(l.dir) + "valmox2.exe,0"), std::string::npos);
+        EXPECT_NE(query.find("UninstallString    REG_SZ    \"" + utf8(l.dir) + "uninstall.exe\""), std::string::npos);
+        HKEY eula = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(l.root, L"Software\\Norvane\\Valmox2", 0, KEY_QUERY_VALUE | view(), &eula),
+                  ERROR_SUCCESS);
+        DWORD accepted = 7, size = sizeof accepted;
+        EXPECT_EQ(RegQueryValueExW(eula, L"EulaAccepted", nullptr, nullptr, reinterpret_cast<BYTE*>(&accepted), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(accepted, 0u);  // an unattended run showed no licence
+        RegCloseKey(eula);
+
+        // The system's list of installed programs shows it.
+        EXPECT_NE(output_of(L"uninstaller.exe --list").find("Valmox 2 / Release 81.23"), std::string::npos);
+
+        // The undo record, as the install writes it for this layout.
+        const std::string d = utf8(l.dir), g = utf8(l.group);
+        std::string expected;
+        if (!program_files_existed)
+            expected += "d: " + utf8(l.dir.substr(0, l.dir.size() - 9)) + "\n";
+        expected += "d: " + d + "\nd: " + d + "\nd: " + g + "\nd: " + g + "\n";
+        for (const char* name : {"license.rtf", "license-sha2.txt", "license-xxhash.txt", "license-qrcode.txt",
+                                 "valmox2.exe", "uninstall.exe"})
+            expected += "f: " + d + name + "\n";
+        expected += "f: " + g + "Valmox 2.lnk\nf: " + d + "uninstall.dat\n";
+        const char tag = c.for_everyone ? 'K' : 'k';
+        expected += std::string(1, tag) + ": Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2\n";
+        expected += std::string(1, tag) + ": Software\\Norvane\\Valmox2\n";
+        EXPECT_EQ(read_all(l.dir + L"uninstall.dat"), expected);
+
+        remove_installation(l);
+    }
+}
+
+TEST_F(install_run, auto_launch_starts_the_installed_application)
+{
+    // A user without full rights installs for herself: the application starts as she is.
+    const layout l = layout_of(false);
+    const run_result run = run_program(bin_folder() + L"run_limited.exe",
+                                       L"\"" + demo_package() + L"\" -Q --as-user --auto-launch");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0u);
+    std::string runs;
+    for (int tries = 0; tries < 100 && (runs = read_all(l.dir + L"valmox2-runs.txt")) == "<missing>"; ++tries)
+        Sleep(100);
+    EXPECT_EQ(runs, std::string(wow64() ? "64" : "32") + " limited --foreground\n");
+}
+
+// One failing step per row: the fixture sets the fault up, the run must end with 250, and the
+// machine must be as it was before the run, bytes of every file included.
+struct fault {
+    const char* name;
+    const wchar_t* arguments;
+    std::function<void()> set_up;
+    std::function<void()> tear_down;
+};
+
+TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
+{
+    const layout user = layout_of(false);
+    const std::wstring user_programs = environment(L"USERPROFILE") + L"\\Program Files\\";
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    HKEY locked_key = nullptr;
+
+    const fault faults[] = {
+        {"a file where the program folder must go", L"-Q --as-user",
+         [&] {
+             CreateDirectoryW(user_programs.c_str(), nullptr);
+             put_file(user_programs + L"Valmox 2", "not a folder");
+         },
+         [&] { DeleteFileW((user_programs + L"Valmox 2").c_str()); }},
+        {"a locked application file in a folder of the user's", L"-Q --as-user",
+         [&] {
+             CreateDirectoryW(user_programs.c_str(), nullptr);
+             CreateDirectoryW(user.dir.c_str(), nullptr);
+             put_file(user.dir + L"license.rtf", "the user's own notes");
+             put_file(user.dir + L"valmox2.exe", "an older build, running");
+             holder = CreateFileW((user.dir + L"valmox2.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+         },
+         [&] {
+             CloseHandle(holder);
+             DeleteFileW((user.dir + L"license.rtf").c_str());
+             DeleteFileW((user.dir + L"valmox2.exe").c_str());
+             RemoveDirectoryW(user.dir.c_str());
+         }},
+        {"a read-only application file", L"-Q --as-user",
+         [&] {
+             CreateDirectoryW(user_programs.c_str(), nullptr);
+             CreateDirectoryW(user.dir.c_str(), nullptr);
+             put_file(user.dir + L"uninstall.exe", "read-only");
+             SetFileAttributesW((user.dir + L"uninstall.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         [&] {
+             SetFileAttributesW((user.dir + L"uninstall.exe").c_str(), FILE_ATTRIBUTE_NORMAL);
+             DeleteFileW((user.dir + L"uninstall.exe").c_str());
+             RemoveDirectoryW(user.dir.c_str());
+         }},
+        {"a folder where the shortcut must go", L"-Q --as-user",
+         [&] {
+             CreateDirectoryW(user.group.c_str(), nullptr);
+             CreateDirectoryW((user.group + L"Valmox 2.lnk").c_str(), nullptr);
+         },
+         [&] {
+             RemoveDirectoryW((user.group + L"Valmox 2.lnk").c_str());
+             RemoveDirectoryW(user.group.c_str());
+         }},
+        {"an uninstall key that cannot be written", L"-q --as-user",
+         [&] {
+             RegCreateKeyExW(HKEY_CURRENT_USER, uninstall_key, 0, nullptr, 0, KEY_ALL_ACCESS | view(), nullptr,
+                             &locked_key, nullptr);
+             const wchar_t old[] = L"Valmox 2 / Release 80";
+             RegSetValueExW(locked_key, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(old), sizeof old);
+             PSECURITY_DESCRIPTOR sd = nullptr;
+             // Everyone may read the key, nobody may change it.
+             ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", 1, &sd, nullptr);
+             RegSetKeySecurity(locked_key, DACL_SECURITY_INFORMATION, sd);
+             LocalFree(sd);
+         },
+         [&] {
+             PSECURITY_DESCRIPTOR sd = nullptr;
+             ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", 1, &sd, nullptr);
+             RegSetKeySecurity(locked_key, DACL_SECURITY_INFORMATION, sd);
+             LocalFree(sd);
+             RegCloseKey(locked_key);
+             RegDeleteKeyExW(HKEY_CURRENT_USER, uninstall_key, view(), 0);
+         }},
+        // With full rights and no desktop shell to take the user's ordinary token from, the
+        // application cannot be started without handing it the setup's elevation.
+        {"an application that cannot start", L"-Q --as-user --auto-launch", [] {}, [] {}},
+    };
+    for (const fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        f.set_up();
+        const machine_snapshot before = take_snapshot();
+        const run_result run = run_program(demo_package(), f.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exit_code, 250u);
+        const machine_snapshot after = take_snapshot();
+        for (const std::wstring& difference : snapshot_differences(before, after))
+            ADD_FAILURE() << utf8(difference);
+        f.tear_down();
+    }
+}
+
+}  // namespace
