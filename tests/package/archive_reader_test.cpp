@@ -8,52 +8,15 @@
 
 #include "package/archive_checks.h"
 #include "platform/file_handle.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 using namespace package_image;
 
-// A folder of its own under the temporary folder, removed with its files at the end.
-class scratch_folder {
-public:
-    scratch_folder()
-    {
-        wchar_t temp[MAX_PATH + 1] = {};
-        const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-        path_ = std::wstring(temp, length) + L"vx-archive-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        created_ = CreateDirectoryW(path_.c_str(), nullptr) != FALSE;
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-    ~scratch_folder()
-    {
-        for (const auto& file : files_)
-            DeleteFileW(file.c_str());
-        RemoveDirectoryW(path_.c_str());
-    }
-
-    bool created() const { return created_; }
-
-    std::wstring write(const std::wstring& name, const std::string& bytes)
-    {
-        const std::wstring path = path_ + name;
-        files_.push_back(path);
-        file_handle file;
-        EXPECT_TRUE(file.open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
-        EXPECT_TRUE(bytes.empty() || file.write(bytes.data(), static_cast<DWORD>(bytes.size())));
-        return path;
-    }
-    std::wstring path(const std::wstring& name) const { return path_ + name; }
-
-private:
-    std::wstring path_;
-    std::vector<std::wstring> files_;
-    bool created_ = false;
-};
-
 TEST(archive_reader, load_cases)
 {
-    scratch_folder scratch;
+    scratch_folder scratch(L"vx-archive");
     ASSERT_TRUE(scratch.created());
     int number = 0;
     for (const auto& c : archive_cases()) {
@@ -68,7 +31,7 @@ TEST(archive_reader, load_cases)
 
 TEST(archive_reader, extract_cases)
 {
-    scratch_folder scratch;
+    scratch_folder scratch(L"vx-archive");
     ASSERT_TRUE(scratch.created());
     const std::string archive = extract_archive();
     const std::wstring path = scratch.write(L"package.exe", signed_package(archive));
@@ -83,7 +46,7 @@ TEST(archive_reader, extract_cases)
 
 TEST(archive_reader, missing_package_reports_the_open)
 {
-    scratch_folder scratch;
+    scratch_folder scratch(L"vx-archive");
     file_index index;
     collect_errors errors;
     EXPECT_FALSE(load_file_index(scratch.path(L"absent.exe"), index, &errors));
@@ -97,7 +60,7 @@ TEST(archive_reader, missing_package_reports_the_open)
 // A package that another process holds open for writing still loads (shared read and write).
 TEST(archive_reader, loads_while_open_for_writing)
 {
-    scratch_folder scratch;
+    scratch_folder scratch(L"vx-archive");
     ASSERT_TRUE(scratch.created());
     const std::wstring path = scratch.write(L"busy.exe", package(two_entries()));
     file_handle writer;
@@ -109,7 +72,7 @@ TEST(archive_reader, loads_while_open_for_writing)
 
 TEST(archive_reader, read_whole_file_up_to_16_mib)
 {
-    scratch_folder scratch;
+    scratch_folder scratch(L"vx-archive");
     ASSERT_TRUE(scratch.created());
     const size_t limit = 16u << 20;
     std::string big(limit, '\0');

@@ -10,14 +10,9 @@
 #include "log/api_error.h"
 #include "package/archive_format.h"
 #include "package/deflate_writer.h"
+#include "support/error_collector.h"
 
 namespace package_image {
-
-class collect_errors final : public api_error_cb {
-public:
-    void on_error(const api_error& record) override { records.push_back(record); }
-    std::vector<api_error> records;
-};
 
 // Written out here rather than with package/little_endian.h: these files are the tests' own
 // account of the layout, so a wrong byte order in the product cannot agree with itself.

@@ -24,16 +24,11 @@
 #include "setup/product.h"
 #include "setup/validation_message.h"
 #include "support/capture_logger.h"
+#include "support/error_collector.h"
 #include "support/process_runner.h"
 #include "support/test_packages.h"
 
 namespace {
-
-class collect final : public api_error_cb {
-public:
-    void on_error(const api_error& record) override { records.push_back(record); }
-    std::vector<api_error> records;
-};
 
 std::wstring package(const char* name)
 {
@@ -107,7 +102,7 @@ TEST(validation, signer_and_trust_of_each_package)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        collect signer;
+        collect_errors signer;
         EXPECT_EQ(check_signer(package(c.file), product::signer, &signer), c.signer_failure == nullptr);
         if (c.signer_failure) {
             ASSERT_EQ(signer.records.size(), 1u);
@@ -117,7 +112,7 @@ TEST(validation, signer_and_trust_of_each_package)
         } else {
             EXPECT_TRUE(signer.records.empty());
         }
-        collect trust;
+        collect_errors trust;
         EXPECT_EQ(verify_trust(package(c.file), &trust), c.trust_code == 0);
         if (c.trust_code != 0) {
             ASSERT_EQ(trust.records.size(), 1u);

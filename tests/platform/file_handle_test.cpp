@@ -18,7 +18,7 @@ void expect_record(const api_error& record, const char* api, unsigned long code,
 
 TEST(file_handle, failed_open_reports_the_path_and_the_arguments)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring path = scratch / L"missing-\u00e9.txt";
     collect_errors errors;
     file_handle file;
@@ -38,7 +38,7 @@ TEST(file_handle, failed_open_reports_the_path_and_the_arguments)
 
 TEST(file_handle, position_follows_reads_writes_and_seeks)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     collect_errors errors;
     file_handle file;
     ASSERT_TRUE(file.open(scratch / L"data.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, 0, &errors));
@@ -74,7 +74,7 @@ TEST(file_handle, position_follows_reads_writes_and_seeks)
 
 TEST(file_handle, failed_seek_keeps_the_position_and_close_clears_the_failure)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     collect_errors errors;
     file_handle file;
     ASSERT_TRUE(file.open(scratch / L"seek.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, 0, &errors));
@@ -97,7 +97,7 @@ TEST(file_handle, failed_seek_keeps_the_position_and_close_clears_the_failure)
 
 TEST(file_handle, refused_reads_and_writes_are_reported)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring path = scratch / L"one-way.bin";
     ASSERT_TRUE(write_file(path, "abc"));
     collect_errors errors;
@@ -124,7 +124,7 @@ TEST(file_handle, refused_reads_and_writes_are_reported)
 
 TEST(file_handle, destruction_closes_the_handle)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring path = scratch / L"exclusive.bin";
     {
         file_handle first;
@@ -158,7 +158,7 @@ TEST(file_handle, moves_hand_over_the_one_open_handle)
     const move_kind kinds[] = {move_kind::construct, move_kind::assign_to_closed, move_kind::assign_to_open};
     for (move_kind kind : kinds) {
         SCOPED_TRACE(static_cast<int>(kind));
-        scratch_folder scratch;
+        fs_scratch_folder scratch;
         const std::wstring path = scratch / L"moved.bin";
         const std::wstring other_path = scratch / L"replaced.bin";
         ASSERT_TRUE(write_file(other_path, "old"));
@@ -218,7 +218,7 @@ TEST(file_handle_death, misuse_is_a_programming_error)
             (void)file.size(size);
         },
         "");
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring path = scratch / L"twice.bin";
     ASSERT_TRUE(write_file(path, "x"));
     EXPECT_DEATH(

@@ -1,6 +1,6 @@
 #pragma once
-// Fixtures of the file-system tests: a failure collector and a scratch folder under the temporary
-// folder that is removed with everything in it at the end.
+// Fixtures of the file-system tests: the shared failure collector and scratch folder, and helpers
+// that read, write and list through the program's own file-system code.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,12 +14,8 @@
 #include "platform/handles.h"
 #include "platform/long_path.h"
 #include "platform/path.h"
-
-class collect_errors final : public api_error_cb {
-public:
-    void on_error(const api_error& record) override { records.push_back(record); }
-    std::vector<api_error> records;
-};
+#include "support/error_collector.h"
+#include "support/scratch_folder.h"
 
 inline void remove_tree(const std::wstring& folder)
 {
@@ -80,30 +76,7 @@ inline std::string read_file(const std::wstring& path)
     return bytes;
 }
 
-// A fresh folder "<temp>\vx-fs-<process id>-<n>\" for one test.
-class scratch_folder {
-public:
-    scratch_folder()
-    {
-        static int count = 0;
-        std::wstring temp;
-        EXPECT_TRUE(get_temp_folder(temp));
-        path_ = temp + L"vx-fs-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count) + L"\\";
-        remove_tree(path_);
-        EXPECT_TRUE(create_folder(path_, nullptr));
-    }
-    ~scratch_folder()
-    {
-        remove_tree(path_);
-        EXPECT_FALSE(is_folder(path_)) << "scratch folder left behind";
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-
-    // The folder, with a trailing backslash.
-    const std::wstring& path() const { return path_; }
-    std::wstring operator/(const std::wstring& name) const { return path_ + name; }
-
-private:
-    std::wstring path_;
+// The file-system tests' scratch folder: the shared one, which must be gone at the end.
+struct fs_scratch_folder : scratch_folder {
+    fs_scratch_folder() : scratch_folder(L"vx-fs", scratch_check::removal) {}
 };

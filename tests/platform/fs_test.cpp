@@ -78,7 +78,7 @@ TEST(fs, roots_of_missing_drives_and_shares_report_the_drive_type)
 
 TEST(fs, attributes_and_types_of_files_and_folders)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring file = scratch / L"file.txt";
     ASSERT_TRUE(write_file(file, "x"));
     std::wstring folder = scratch / L"sub";
@@ -120,7 +120,7 @@ TEST(fs, attributes_and_types_of_files_and_folders)
 
 TEST(fs, create_folder_lists_exactly_the_folders_it_created)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     ASSERT_TRUE(create_folder(scratch / L"a", nullptr));
     std::vector<std::wstring> created;
     collect_errors errors;
@@ -156,7 +156,7 @@ TEST(fs, create_folder_walks_the_resolved_path)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(to_utf8(c.below));
-        scratch_folder scratch;
+        fs_scratch_folder scratch;
         std::wstring below = c.below;
         const std::wstring leaf = L"<leaf>";
         if (size_t at = below.find(leaf); at != std::wstring::npos) {
@@ -179,7 +179,7 @@ TEST(fs, create_folder_walks_the_resolved_path)
 
 TEST(fs, create_folder_check_failures)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     ASSERT_TRUE(write_file(scratch / L"a", "file in the way"));
     std::wstring drive = missing_drive_root();
     ASSERT_FALSE(drive.empty()) << "every drive letter is in use";
@@ -262,7 +262,7 @@ TEST(fs, create_folder_of_a_root)
 
 TEST(fs, delete_file_clears_read_only_and_reports_a_missing_file)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring file = scratch / L"read-only.txt";
     ASSERT_TRUE(write_file(file, "locked"));
     ASSERT_TRUE(lp_SetFileAttributesW(file, FILE_ATTRIBUTE_READONLY));
@@ -287,7 +287,7 @@ TEST(fs, delete_file_clears_read_only_and_reports_a_missing_file)
 
 TEST(fs, remove_folder_counts_a_missing_folder_as_removed)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     ASSERT_TRUE(create_folder(scratch / L"full\\inner", nullptr));
     ASSERT_TRUE(create_folder(scratch / L"empty", nullptr));
     EXPECT_TRUE(remove_folder(scratch / L"missing"));
@@ -300,7 +300,7 @@ TEST(fs, remove_folder_counts_a_missing_folder_as_removed)
 
 TEST(fs, replace_file_moves_over_a_read_only_target)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring from = scratch / L"new.bin";
     std::wstring to = scratch / L"old.bin";
     ASSERT_TRUE(write_file(from, "new contents"));
@@ -316,7 +316,7 @@ TEST(fs, replace_file_moves_over_a_read_only_target)
 
 TEST(fs, folder_emptiness)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     ASSERT_TRUE(create_folder(scratch / L"empty", nullptr));
     ASSERT_TRUE(create_folder(scratch / L"with-file", nullptr));
     ASSERT_TRUE(write_file(scratch / L"with-file\\f", ""));
@@ -337,7 +337,7 @@ TEST(fs, folder_emptiness)
 
 TEST(fs, file_identity_is_the_same_for_every_spelling)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring file = scratch / L"same.txt";
     std::wstring other = scratch / L"other.txt";
     ASSERT_TRUE(write_file(file, "1"));
@@ -386,7 +386,7 @@ TEST(fs, module_and_temporary_folder)
 
 TEST(fs, folders_and_files_beyond_max_path)
 {
-    scratch_folder scratch;
+    fs_scratch_folder scratch;
     std::wstring deep = scratch.path();
     for (int level = 0; level < 6; ++level)
         deep += std::wstring(50, static_cast<wchar_t>(L'a' + level)) + L"\\";

@@ -1,7 +1,5 @@
 #include "support/process_runner.h"
 
-#include <shellapi.h>
-
 #include <vector>
 
 std::wstring bin_folder()
@@ -55,24 +53,4 @@ run_result run_command(const std::wstring& command_line, DWORD flags, DWORD limi
 run_result run_program(const std::wstring& program, const std::wstring& arguments, DWORD limit_ms)
 {
     return run_command(L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments), 0, limit_ms);
-}
-
-scratch_folder::scratch_folder(const wchar_t* name)
-{
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    path_ = std::wstring(temp, n) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-scratch_folder::~scratch_folder()
-{
-    // SHFileOperation wants a double-zero-terminated list.
-    std::wstring from = path_.substr(0, path_.size() - 1);
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "support/scratch_folder.h"
+
 // Starts programs the way a person or a deployment script would, for tests of whole runs.
 struct run_result {
     bool started = false;
@@ -23,16 +25,3 @@ run_result run_program(const std::wstring& program, const std::wstring& argument
 run_result run_command(const std::wstring& command_line, DWORD flags = 0, DWORD limit_ms = 60000);
 // Waits for a started process and reads its exit code; one still running at the limit is ended.
 run_result wait_for(HANDLE process, DWORD limit_ms = 60000);
-
-// Scratch folder under the temp folder, removed with its content by the destructor.
-class scratch_folder {
-public:
-    explicit scratch_folder(const wchar_t* name);
-    ~scratch_folder();
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-    const std::wstring& path() const { return path_; }  // with a trailing backslash
-
-private:
-    std::wstring path_;
-};
