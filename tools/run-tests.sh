@@ -3,11 +3,9 @@
 # time), then the Windows ones under Wine in the project's prefix with a private X display.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# Wine keeps its per-user state under HOME; a bare CI environment may not set it.
-export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 root=$(cd "$here/.." && pwd)
 jobs=${JOBS:-$(nproc)}
-export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
+source "$here/wine-env.sh"
 bash "$here/wine-prefix.sh" || exit 1
 status=0
 echo "== native tests (ASan, UBSan) and fuzzers"

@@ -3,11 +3,7 @@
 # 64-bit Windows), or 32-bit with WINEARCH=win32 and another WINEPREFIX.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# Wine keeps its per-user state under HOME; a bare CI environment may not set it.
-export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
-export WINEPREFIX=${WINEPREFIX:-$here/../build/wineprefix}
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+source "$here/wine-env.sh"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Creating Wine prefix $WINEPREFIX ${WINEARCH:+($WINEARCH)}"
   mkdir -p "$(dirname "$WINEPREFIX")"
