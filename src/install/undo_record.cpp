@@ -1,5 +1,6 @@
 #include "install/undo_record.h"
 
+#include "ini/ini_text.h"
 #include "log/utf8.h"
 
 namespace {
@@ -12,20 +13,6 @@ void append_group(std::wstring& text, wchar_t tag, const std::vector<std::wstrin
         text += item;
         text += L'\n';
     }
-}
-
-bool is_trimmed(char c)
-{
-    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
-}
-
-std::string_view trim(std::string_view line)
-{
-    while (!line.empty() && is_trimmed(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && is_trimmed(line.back()))
-        line.remove_suffix(1);
-    return line;
 }
 
 std::vector<std::wstring>* list_of(char tag, undo_lists& lists)
@@ -41,7 +28,8 @@ std::vector<std::wstring>* list_of(char tag, undo_lists& lists)
 
 void parse_line(std::string_view line, undo_lists& lists)
 {
-    line = trim(line);
+    // Blanks and control characters around a line, CR of a CR LF end included.
+    line = trim_ini_space(line);
     if (line.size() < 4 || line[1] != ':' || line[2] != ' ')
         return;
     std::vector<std::wstring>* list = list_of(line[0], lists);

@@ -20,36 +20,14 @@
 #include "platform/registry.h"
 #include "setup/product.h"
 #include "setup/setup_context.h"
+#include "support/file_bytes.h"
 #include "support/capture_logger.h"
 #include "support/error_collector.h"
 #include "support/process_runner.h"
 
 namespace {
 
-std::string read_all(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    char buffer[4096];
-    DWORD done = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &done, nullptr) && done > 0)
-        bytes.append(buffer, done);
-    CloseHandle(file);
-    return bytes;
-}
 
-bool put_file(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD done = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) != FALSE;
-    CloseHandle(file);
-    return ok;
-}
 
 uint64_t creation_time(const std::wstring& path)
 {
@@ -80,7 +58,7 @@ std::vector<std::wstring> names_in(const std::wstring& folder)
 bool creation_times_are_kept(const std::wstring& folder)
 {
     const std::wstring probe = folder + L"creation-probe";
-    if (!put_file(probe, "p"))
+    if (!write_file_bytes(probe, "p"))
         return false;
     HANDLE file = CreateFileW(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     FILETIME wanted{0x12345670u, 0x01D00000u};
@@ -105,12 +83,12 @@ TEST(write_whole_file, writes_whole_contents_and_leaves_nothing_when_it_cannot)
     collect_errors errors;
     const std::wstring fresh = scratch.path() + L"fresh.bin";
     ASSERT_TRUE(write_whole_file(fresh, "abc", 3, stamp_mode::when_created, &errors));
-    EXPECT_EQ(read_all(fresh), "abc");
+    EXPECT_EQ(read_file_bytes(fresh), "abc");
     ASSERT_TRUE(write_whole_file(fresh, "", 0, stamp_mode::never, &errors));
-    EXPECT_EQ(read_all(fresh), "");
+    EXPECT_EQ(read_file_bytes(fresh), "");
     std::string large(5 << 20, 'z');
     ASSERT_TRUE(write_whole_file(fresh, large.data(), large.size(), stamp_mode::always, &errors));
-    EXPECT_EQ(read_all(fresh), large);
+    EXPECT_EQ(read_file_bytes(fresh), large);
     EXPECT_TRUE(errors.records.empty());
 
     // A folder in the way: reported, and nothing is left behind.
@@ -134,7 +112,7 @@ TEST(write_whole_file, stamps_by_mode)
 
     // Written over: mode 0 leaves the creation time alone, mode -1 never stamps, mode 1 always.
     const std::wstring old = scratch.path() + L"old.bin";
-    ASSERT_TRUE(put_file(old, "previous"));
+    ASSERT_TRUE(write_file_bytes(old, "previous"));
     const uint64_t before = creation_time(old);
     ASSERT_TRUE(write_whole_file(old, "new", 3, stamp_mode::when_created, &errors));
     EXPECT_EQ(creation_time(old), before);
@@ -150,7 +128,7 @@ TEST(kept_files, a_rollback_puts_back_what_was_written_over)
     scratch_folder scratch(L"vx-install-kept");
     collect_errors errors;
     const std::wstring target = scratch.path() + L"app.exe";
-    ASSERT_TRUE(put_file(target, "user's own bytes"));
+    ASSERT_TRUE(write_file_bytes(target, "user's own bytes"));
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN);
     const uint64_t created = creation_time(target);
 
@@ -166,7 +144,7 @@ TEST(kept_files, a_rollback_puts_back_what_was_written_over)
 
     ASSERT_TRUE(delete_file(target));
     kept.restore();
-    EXPECT_EQ(read_all(target), "user's own bytes");
+    EXPECT_EQ(read_file_bytes(target), "user's own bytes");
     EXPECT_EQ(GetFileAttributesW(target.c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_HIDDEN});
     if (times_kept) {
         EXPECT_EQ(creation_time(target), created);
@@ -175,9 +153,9 @@ TEST(kept_files, a_rollback_puts_back_what_was_written_over)
 
     // After a success the kept copy goes and nothing else is touched.
     ASSERT_TRUE(kept.keep(target, true, &errors));
-    ASSERT_TRUE(put_file(target, "installed"));
+    ASSERT_TRUE(write_file_bytes(target, "installed"));
     kept.discard();
-    EXPECT_EQ(read_all(target), "installed");
+    EXPECT_EQ(read_file_bytes(target), "installed");
     EXPECT_EQ(names_in(scratch.path()), std::vector<std::wstring>{L"app.exe"});
     EXPECT_TRUE(errors.records.empty());
 }
@@ -187,9 +165,9 @@ TEST(kept_files, a_file_that_could_not_be_written_over_is_refused_untouched)
     scratch_folder scratch(L"vx-install-refused");
     const std::wstring read_only = scratch.path() + L"read-only.exe";
     const std::wstring locked = scratch.path() + L"locked.exe";
-    ASSERT_TRUE(put_file(read_only, "ro"));
+    ASSERT_TRUE(write_file_bytes(read_only, "ro"));
     ASSERT_TRUE(SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(put_file(locked, "locked"));
+    ASSERT_TRUE(write_file_bytes(locked, "locked"));
     HANDLE holder = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
@@ -207,8 +185,8 @@ TEST(kept_files, a_file_that_could_not_be_written_over_is_refused_untouched)
         EXPECT_EQ(errors.records[0].code, c.code);
     }
     CloseHandle(holder);
-    EXPECT_EQ(read_all(read_only), "ro");
-    EXPECT_EQ(read_all(locked), "locked");
+    EXPECT_EQ(read_file_bytes(read_only), "ro");
+    EXPECT_EQ(read_file_bytes(locked), "locked");
     EXPECT_EQ(kept.size(), 0u);
 
     // A shortcut is replaced even when read-only: only a rename is asked for.
@@ -227,18 +205,18 @@ TEST(folder_copy, nested_folders_in_insertion_order_with_relative_log_lines)
     const std::wstring destination = scratch.path() + L"copy";
     ASSERT_TRUE(create_folder(source + L"a\\b\\", nullptr));
     ASSERT_TRUE(create_folder(source + L"empty\\", nullptr));
-    ASSERT_TRUE(put_file(source + L"top.cfg", "top"));
-    ASSERT_TRUE(put_file(source + L"a\\one.cfg", "one"));
+    ASSERT_TRUE(write_file_bytes(source + L"top.cfg", "top"));
+    ASSERT_TRUE(write_file_bytes(source + L"a\\one.cfg", "one"));
     std::string large(3 * copy_buffer_size / 2 + 17, 'x');  // more than one buffer
-    ASSERT_TRUE(put_file(source + L"a\\b\\two.cfg", large));
+    ASSERT_TRUE(write_file_bytes(source + L"a\\b\\two.cfg", large));
 
     auto log = ref_ptr<capture_logger>::adopt(new capture_logger);
     collect_errors errors;
     ASSERT_TRUE(copy_folder(source, destination, *log, &errors));
     EXPECT_TRUE(errors.records.empty());
-    EXPECT_EQ(read_all(destination + L"\\top.cfg"), "top");
-    EXPECT_EQ(read_all(destination + L"\\a\\one.cfg"), "one");
-    EXPECT_EQ(read_all(destination + L"\\a\\b\\two.cfg"), large);
+    EXPECT_EQ(read_file_bytes(destination + L"\\top.cfg"), "top");
+    EXPECT_EQ(read_file_bytes(destination + L"\\a\\one.cfg"), "one");
+    EXPECT_EQ(read_file_bytes(destination + L"\\a\\b\\two.cfg"), large);
     EXPECT_TRUE(is_folder(destination + L"\\empty"));
     // Level 4 shows as a blank.
     EXPECT_TRUE(log->contains("    Creating  a\\\n")) << log->text;
@@ -255,8 +233,8 @@ TEST(folder_copy, a_failure_removes_everything_the_copy_made)
     const std::wstring source = scratch.path() + L"template\\";
     const std::wstring destination = scratch.path() + L"copy\\";
     ASSERT_TRUE(create_folder(source + L"a\\z\\", nullptr));
-    ASSERT_TRUE(put_file(source + L"a\\first.cfg", "1"));
-    ASSERT_TRUE(put_file(source + L"a\\z\\second.cfg", "2"));
+    ASSERT_TRUE(write_file_bytes(source + L"a\\first.cfg", "1"));
+    ASSERT_TRUE(write_file_bytes(source + L"a\\z\\second.cfg", "2"));
     // The destination already holds a folder where the last file must go.
     ASSERT_TRUE(create_folder(destination + L"a\\z\\second.cfg\\", nullptr));
 
@@ -277,8 +255,8 @@ TEST(shortcut, a_stale_or_read_only_link_is_replaced_and_resolves_to_its_target)
         scratch_folder scratch(L"vx-install-link");
         const std::wstring link = scratch.path() + L"Valmox 2.lnk";
         const std::wstring target = scratch.path() + L"valmox2.exe";
-        ASSERT_TRUE(put_file(target, "MZ"));
-        ASSERT_TRUE(put_file(link, "stale"));
+        ASSERT_TRUE(write_file_bytes(target, "MZ"));
+        ASSERT_TRUE(write_file_bytes(link, "stale"));
         ASSERT_TRUE(SetFileAttributesW(link.c_str(), FILE_ATTRIBUTE_READONLY));
         collect_errors errors;
         ASSERT_TRUE(create_shortcut(link, target, L"Valmox 2", L"", &errors));
@@ -398,7 +376,7 @@ TEST_F(registration, an_executable_without_a_version_fails_before_any_value)
     ctx.registry_view = view();
     ctx.install_dir = scratch.path();
     ctx.app_path = scratch.path() + L"valmox2.exe";
-    ASSERT_TRUE(put_file(ctx.app_path, "MZ not really"));
+    ASSERT_TRUE(write_file_bytes(ctx.app_path, "MZ not really"));
     std::wstring display_name;
     EXPECT_FALSE(register_uninstall(ctx, HKEY_CURRENT_USER, display_name, false));
     EXPECT_EQ(ctx.errors().last().api, "GetFileVersionInfoSize");

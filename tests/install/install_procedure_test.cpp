@@ -23,35 +23,13 @@
 #include "setup/product.h"
 #include "setup/settings_sets.h"
 #include "setup/setup_context.h"
+#include "support/file_bytes.h"
 #include "support/capture_logger.h"
 #include "support/process_runner.h"
 
 namespace {
 
-std::string read_all(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    char buffer[65536];
-    DWORD done = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &done, nullptr) && done > 0)
-        bytes.append(buffer, done);
-    CloseHandle(file);
-    return bytes;
-}
 
-bool put_file(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD done = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) != FALSE;
-    CloseHandle(file);
-    return ok;
-}
 
 std::string texts(const std::deque<std::wstring>& queue)
 {
@@ -128,14 +106,14 @@ TEST_F(install_run, installs_records_and_registers)
     // Every entry of the right bitness, byte for byte, under its installed name.
     std::string expected;
     ASSERT_TRUE(extract_file(ctx_.files, ctx_.wow64 ? L"valmox2.exe,64" : L"valmox2.exe,32", expected));
-    EXPECT_EQ(read_all(dir + L"valmox2.exe"), expected);
+    EXPECT_EQ(read_file_bytes(dir + L"valmox2.exe"), expected);
     ASSERT_TRUE(extract_file(ctx_.files, L"license.rtf", expected));
-    EXPECT_EQ(read_all(dir + L"license.rtf"), expected);
+    EXPECT_EQ(read_file_bytes(dir + L"license.rtf"), expected);
     EXPECT_FALSE(is_file(dir + L"valmox2.exe,32"));
     EXPECT_FALSE(is_file(dir + L"valmox2.exe,64"));
 
     // The record lists itself and is exactly the lists' text.
-    const std::string record = read_all(dir + L"uninstall.dat");
+    const std::string record = read_file_bytes(dir + L"uninstall.dat");
     EXPECT_EQ(record, to_utf8(build_undo_record(ctx_.undo)));
     const std::vector<std::wstring> folders = {dir, dir, group_folder(), group_folder()};
     EXPECT_EQ(ctx_.undo.d, folders);
@@ -166,11 +144,11 @@ TEST_F(install_run, a_failing_step_leaves_everything_as_it_was)
     // folder where the shortcut must go: the shortcut step fails after the files were written.
     const std::wstring dir = scratch_.path() + L"Valmox 2\\";
     ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
-    ASSERT_TRUE(put_file(dir + L"license.rtf", "the user's own licence notes"));
+    ASSERT_TRUE(write_file_bytes(dir + L"license.rtf", "the user's own licence notes"));
     ASSERT_TRUE(create_folder(group_folder() + L"Valmox 2.lnk\\", nullptr));
 
     EXPECT_FALSE(install());
-    EXPECT_EQ(read_all(dir + L"license.rtf"), "the user's own licence notes");
+    EXPECT_EQ(read_file_bytes(dir + L"license.rtf"), "the user's own licence notes");
     EXPECT_FALSE(is_file(dir + L"valmox2.exe"));
     EXPECT_FALSE(is_file(dir + L"uninstall.dat"));
     EXPECT_TRUE(is_folder(dir));  // it was there before

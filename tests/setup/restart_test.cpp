@@ -17,24 +17,12 @@
 #include "setup/settings_file.h"
 #include "setup/settings_sets.h"
 #include "setup/setup_context.h"
+#include "support/file_bytes.h"
 #include "support/error_collector.h"
 #include "support/process_runner.h"
 
 namespace {
 
-std::string read_all(const std::wstring& path)
-{
-    std::string bytes;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f)
-        return "<missing>";
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(f);
-    return bytes;
-}
 
 TEST(restart, command_line_tail)
 {
@@ -167,7 +155,7 @@ restart_run run_restart(const std::wstring& self)
     HANDLE find = FindFirstFileW((temp + L"valmox2-setup-*.ini.report").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         const std::wstring report_path = temp + data.cFileName;
-        run.report = parse_report(read_all(report_path));
+        run.report = parse_report(read_file_bytes(report_path));
         run.settings_path = report_path.substr(0, report_path.size() - 7);
         DeleteFileW(report_path.c_str());
         FindClose(find);

@@ -2,9 +2,10 @@
 
 #include <shlobj.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -20,19 +21,6 @@ std::wstring special_folder(int csidl)
     return SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE) ? path : L"";
 }
 
-std::string read_all(const std::wstring& path)
-{
-    std::string bytes;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f)
-        return bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(f);
-    return bytes;
-}
 
 std::wstring from_utf8(const std::string& text)
 {
@@ -78,7 +66,7 @@ install_layout layout_of(bool for_everyone)
 
 void remove_installation(const install_layout& l)
 {
-    const std::string record = read_all(l.dir + L"uninstall.dat");
+    const std::string record = read_file_bytes(l.dir + L"uninstall.dat");
     std::vector<std::wstring> folders;
     size_t at = 0;
     while (at < record.size()) {

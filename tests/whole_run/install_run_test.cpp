@@ -13,35 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/installation.h"
 #include "support/machine_snapshot.h"
 #include "support/process_runner.h"
 
 namespace {
 
-std::string read_all(const std::wstring& path)
-{
-    std::string bytes;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f)
-        return "<missing>";
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(f);
-    return bytes;
-}
 
-bool put_file(const std::wstring& path, const std::string& bytes)
-{
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    std::fclose(f);
-    return ok;
-}
 
 std::wstring environment(const wchar_t* name)
 {
@@ -152,7 +131,7 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         {L"--hidden --as-admin", true},
         {L"--express --as-admin", true},
     };
-    std::string payload = read_all(bin_folder() + (wow64() ? L"x64\\valmox2.exe" : L"valmox2.exe"));
+    std::string payload = read_file_bytes(bin_folder() + (wow64() ? L"x64\\valmox2.exe" : L"valmox2.exe"));
     ASSERT_GT(payload.size(), 1000u);
     for (const auto& c : cases) {
         SCOPED_TRACE(utf8(c.arguments));
@@ -164,8 +143,8 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         EXPECT_EQ(run.exit_code, 0u);
 
         // The application of this system's bitness, byte for byte, and its shortcut.
-        EXPECT_EQ(read_all(l.dir + L"valmox2.exe"), payload);
-        EXPECT_EQ(read_all(l.dir + L"uninstall.exe"), read_all(bin_folder() + L"uninstall.exe"));
+        EXPECT_EQ(read_file_bytes(l.dir + L"valmox2.exe"), payload);
+        EXPECT_EQ(read_file_bytes(l.dir + L"uninstall.exe"), read_file_bytes(bin_folder() + L"uninstall.exe"));
         EXPECT_EQ(_wcsicmp(link_target(l.group + L"Valmox 2.lnk").c_str(), (l.dir + L"valmox2.exe").c_str()), 0)
             << utf8(link_target(l.group + L"Valmox 2.lnk"));
 
@@ -205,7 +184,7 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         const char tag = c.for_everyone ? 'K' : 'k';
         expected += std::string(1, tag) + ": Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2\n";
         expected += std::string(1, tag) + ": Software\\Norvane\\Valmox2\n";
-        EXPECT_EQ(read_all(l.dir + L"uninstall.dat"), expected);
+        EXPECT_EQ(read_file_bytes(l.dir + L"uninstall.dat"), expected);
 
         remove_installation(l);
     }
@@ -220,7 +199,7 @@ TEST_F(install_run, auto_launch_starts_the_installed_application)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 0u);
     std::string runs;
-    for (int tries = 0; tries < 100 && (runs = read_all(l.dir + L"valmox2-runs.txt")) == "<missing>"; ++tries)
+    for (int tries = 0; tries < 100 && (runs = read_file_bytes(l.dir + L"valmox2-runs.txt")) == "<missing>"; ++tries)
         Sleep(100);
     EXPECT_EQ(runs, std::string(wow64() ? "64" : "32") + " limited --foreground\n");
 }
@@ -245,15 +224,15 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
         {"a file where the program folder must go", L"-Q --as-user",
          [&] {
              CreateDirectoryW(user_programs.c_str(), nullptr);
-             put_file(user_programs + L"Valmox 2", "not a folder");
+             write_file_bytes(user_programs + L"Valmox 2", "not a folder");
          },
          [&] { DeleteFileW((user_programs + L"Valmox 2").c_str()); }},
         {"a locked application file in a folder of the user's", L"-Q --as-user",
          [&] {
              CreateDirectoryW(user_programs.c_str(), nullptr);
              CreateDirectoryW(user.dir.c_str(), nullptr);
-             put_file(user.dir + L"license.rtf", "the user's own notes");
-             put_file(user.dir + L"valmox2.exe", "an older build, running");
+             write_file_bytes(user.dir + L"license.rtf", "the user's own notes");
+             write_file_bytes(user.dir + L"valmox2.exe", "an older build, running");
              holder = CreateFileW((user.dir + L"valmox2.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                                   nullptr);
          },
@@ -267,7 +246,7 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
          [&] {
              CreateDirectoryW(user_programs.c_str(), nullptr);
              CreateDirectoryW(user.dir.c_str(), nullptr);
-             put_file(user.dir + L"uninstall.exe", "read-only");
+             write_file_bytes(user.dir + L"uninstall.exe", "read-only");
              SetFileAttributesW((user.dir + L"uninstall.exe").c_str(), FILE_ATTRIBUTE_READONLY);
          },
          [&] {
