@@ -57,6 +57,12 @@ bool deploy_template(const std::wstring& template_folder, setup_context2& ctx, s
     const std::wstring destination = with_backslash(local_data) + config_folder_name;
     ctx.log().write(2, "  From: %s\n", to_utf8(template_folder).c_str());
     ctx.log().write(2, "  To:   %s\n", to_utf8(destination).c_str());
+    // A template that is not there would leave the user an empty configuration in place of the
+    // one renamed aside: it fails the step before anything is touched.
+    if (!is_folder(template_folder)) {
+        VX_REPORT(&ctx.errors(), "$IsFolder", check_failed, template_folder);
+        return false;
+    }
     if (is_folder(destination) && !move_existing_aside(destination, ctx))
         return false;
     if (!create_folder(destination, &created, &ctx.errors()))

@@ -203,4 +203,52 @@ TEST_F(install_run, a_cancel_request_between_steps_reverses_the_installation)
     EXPECT_FALSE(log_->contains("Creating program group"));
 }
 
+TEST_F(install_run, a_missing_template_folder_reverses_the_installation_and_no_window_gets_no_text)
+{
+    settings_.app_template = scratch_.path() + L"no-such-template";
+    status_.window = nullptr;  // nobody listens: nothing is queued
+    install_job job{settings_, ctx_, status_};
+    EXPECT_FALSE(run_install_and_wait(job));
+    EXPECT_TRUE(settings_.status_queue.empty());
+    EXPECT_FALSE(is_folder(settings_.path));
+    EXPECT_FALSE(is_folder(group_folder()));
+    EXPECT_FALSE(reg_key_exists(HKEY_CURRENT_USER, product::uninstall_key, ctx_.registry_view));
+    EXPECT_TRUE(log_->contains("2 Deploying app configuration template...\n"));
+    EXPECT_TRUE(log_->contains("0 Installation FAILED\n"));
+}
+
+TEST_F(install_run, a_template_is_deployed_beside_the_configuration_it_replaces)
+{
+    std::wstring local;
+    ASSERT_TRUE(get_special_folder(28, local));
+    const std::wstring config = with_backslash(local) + L"Valmox2\\";
+    ASSERT_FALSE(is_folder(config)) << "a configuration is already there: " << std::string(config.begin(), config.end());
+    ASSERT_TRUE(create_folder(config, nullptr));
+    ASSERT_TRUE(write_file_bytes(config + L"old.cfg", "the user's configuration"));
+    const std::wstring template_folder = scratch_.path() + L"template\\";
+    ASSERT_TRUE(create_folder(template_folder + L"jobs\\", nullptr));
+    ASSERT_TRUE(write_file_bytes(template_folder + L"jobs\\nightly.cfg", "nightly"));
+    settings_.app_template = template_folder;
+
+    ASSERT_TRUE(install()) << log_->text;
+    EXPECT_EQ(read_file_bytes(config + L"jobs\\nightly.cfg"), "nightly");
+    EXPECT_FALSE(is_file(config + L"old.cfg"));
+    // The old configuration stands under "Valmox2_<18 digits> (backup)", whole.
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((with_backslash(local) + L"Valmox2_* (backup)").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    FindClose(find);
+    const std::wstring backup = with_backslash(local) + data.cFileName + L"\\";
+    EXPECT_EQ(std::wstring(data.cFileName).size(), std::wstring(L"Valmox2_").size() + 18 + 9) << data.cFileName;
+    EXPECT_EQ(read_file_bytes(backup + L"old.cfg"), "the user's configuration");
+    // The configuration is the user's: nothing of it is in the undo record.
+    EXPECT_EQ(read_file_bytes(settings_.path + L"uninstall.dat").find("Valmox2\\jobs"), std::string::npos);
+
+    DeleteFileW((backup + L"old.cfg").c_str());
+    RemoveDirectoryW(backup.c_str());
+    DeleteFileW((config + L"jobs\\nightly.cfg").c_str());
+    RemoveDirectoryW((config + L"jobs").c_str());
+    RemoveDirectoryW(config.c_str());
+}
+
 }  // namespace

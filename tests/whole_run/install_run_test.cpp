@@ -217,6 +217,7 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
 {
     const layout user = layout_of(false);
     const std::wstring user_programs = environment(L"USERPROFILE") + L"\\Program Files\\";
+    const bool programs_existed = GetFileAttributesW(user_programs.c_str()) != INVALID_FILE_ATTRIBUTES;
     HANDLE holder = INVALID_HANDLE_VALUE;
     HKEY locked_key = nullptr;
 
@@ -299,6 +300,8 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
             ADD_FAILURE() << utf8(difference);
         f.tear_down();
     }
+    if (!programs_existed)
+        RemoveDirectoryW(user_programs.c_str());
 }
 
 }  // namespace
