@@ -8,14 +8,16 @@ milliseconds per process, whatever the installer does (it loads the root certifi
 probe that makes only that check on the same package is timed too and subtracted where ours is
 compared with the peer installer, which makes no such check.
 
-The participants take turns, one run each per round, with a short pause after each run: the
-machine is shared, and turns spread a passing load over all of them instead of one series.
+The participants take turns, one run each per round in a shuffled order, with a short pause
+after each run: the machine is shared, and turns spread a passing load over all of them instead
+of one series.
 Every run must exit with 0, and every install is checked and removed before the next run.
 """
 
 import argparse
 import collections
 import os
+import random
 import re
 import shutil
 import statistics
@@ -231,6 +233,7 @@ def main():
     parser.add_argument("--pause", type=float, default=0.5, help="seconds between runs (default 0.5)")
     parser.add_argument("--only", help="comma-separated participants: baseline, probe-demo, probe-large, "
                         "ours-demo, ours-large, peer (default: all)")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the participants' order in each round")
     parser.add_argument("--prefix", type=Path, default=WORK / "wineprefix", help="the scratch Wine prefix")
     args = parser.parse_args()
     if args.runs < 1:
@@ -310,9 +313,14 @@ def main():
         for participant in participants:
             run = one_run(participant, True)
             print(f"  {participant.name}: {run.wall_ms:.0f} ms")
+        # A new order every round: a run that comes after a second or so of near idleness (as
+        # after the do-nothing program) was measured 100-150 ms slower in wall clock at the same
+        # processor time, so no participant may always follow the same one. Seeded: repeatable.
+        order = random.Random(args.seed)
         for round_no in range(args.runs):
-            shift = round_no % len(participants)
-            for participant in participants[shift:] + participants[:shift]:
+            turns = participants[:]
+            order.shuffle(turns)
+            for participant in turns:
                 run = one_run(participant, False)
                 participant.times.append(run.wall_ms)
                 participant.cpu_times.append(run.cpu_ms)
