@@ -64,19 +64,25 @@ def write_icon(path):
 
 
 def write_png(path, width, height):
+    """The welcome page's logo: the mark at the left on a white ground, 8-bit RGB (colour type 2)
+    in one IDAT chunk holding one complete zlib stream - the only kind the setup's own decoder
+    reads."""
     raw = bytearray()
     for y in range(height):
         raw.append(0)
         for x in range(width):
-            raw += bytes(shape(min(width, height), x, y) if x < height else (0, 0, 0, 0))
+            r, g, b, a = shape(height, x, y) if x < height else (0, 0, 0, 0)
+            raw += bytes((r, g, b)) if a else b"\xff\xff\xff"
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    idat = zlib.compress(bytes(raw), 9)
+    assert len(idat) <= 0x40000, "the decoder takes at most 0x40000 bytes in one IDAT chunk"
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", idat) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
 
 
 if __name__ == "__main__":
     write_icon(sys.argv[1])
-    write_png(sys.argv[2], 64, 64)
+    write_png(sys.argv[2], 177, 96)
