@@ -45,7 +45,8 @@ struct library_entry {
 constexpr library_entry libraries[] = {
     {system_dll::version, L"version.dll"},   {system_dll::crypt32, L"crypt32.dll"},
     {system_dll::wintrust, L"wintrust.dll"}, {system_dll::riched20, L"RichEd20.dll"},
-    {system_dll::msftedit, L"Msftedit.dll"},
+    {system_dll::msftedit, L"Msftedit.dll"}, {system_dll::msimg32, L"msimg32.dll"},
+    {system_dll::gdiplus, L"gdiplus.dll"},
 };
 constexpr size_t library_count = static_cast<size_t>(system_dll::count);
 

@@ -54,6 +54,8 @@ enum class system_dll {
     wintrust,
     riched20,  // registers the RichEdit20W window class
     msftedit,  // registers the RICHEDIT50W window class
+    msimg32,   // AlphaBlend
+    gdiplus,   // the flat API, for high-quality scaling
     count
 };
 
@@ -117,6 +119,74 @@ struct wintrust_functions {
     void visit(Visitor& v)
     {
         VX_ENTRY_POINT(v, WinVerifyTrust);
+    }
+};
+
+struct msimg32_functions {
+    static constexpr system_dll library = system_dll::msimg32;
+    decltype(&::AlphaBlend) AlphaBlend = nullptr;
+
+    template <typename Visitor>
+    void visit(Visitor& v)
+    {
+        VX_ENTRY_POINT(v, AlphaBlend);
+    }
+};
+
+// The GDI+ flat API, declared here with opaque object types: the SDK's GDI+ headers bring the
+// C++ classes, which need the library at link time. Every call answers a status, 0 for success.
+namespace gdiplus_flat {
+struct graphics;
+struct image;
+struct image_attributes;
+using status = int;
+struct startup_input {
+    UINT32 version = 1;
+    void* debug_callback = nullptr;
+    BOOL suppress_background_thread = FALSE;
+    BOOL suppress_external_codecs = FALSE;
+};
+constexpr int smoothing_anti_alias = 4;
+constexpr int interpolation_high_quality_bicubic = 7;
+constexpr int unit_pixel = 2;
+constexpr int wrap_tile_flip_xy = 3;
+}  // namespace gdiplus_flat
+
+struct gdiplus_functions {
+    static constexpr system_dll library = system_dll::gdiplus;
+    gdiplus_flat::status(WINAPI* GdiplusStartup)(ULONG_PTR* token, const gdiplus_flat::startup_input* input,
+                                                 void* output) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipCreateFromHDC)(HDC dc, gdiplus_flat::graphics** graphics) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipDeleteGraphics)(gdiplus_flat::graphics* graphics) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipSetSmoothingMode)(gdiplus_flat::graphics* graphics, int mode) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipSetInterpolationMode)(gdiplus_flat::graphics* graphics, int mode) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipCreateBitmapFromHBITMAP)(HBITMAP bitmap, HPALETTE palette,
+                                                              gdiplus_flat::image** image) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipDisposeImage)(gdiplus_flat::image* image) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipDrawImageRectRect)(gdiplus_flat::graphics* graphics, gdiplus_flat::image* image,
+                                                        float x, float y, float width, float height, float source_x,
+                                                        float source_y, float source_width, float source_height,
+                                                        int unit, const gdiplus_flat::image_attributes* attributes,
+                                                        void* abort_callback, void* callback_data) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipCreateImageAttributes)(gdiplus_flat::image_attributes** attributes) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipSetImageAttributesWrapMode)(gdiplus_flat::image_attributes* attributes, int wrap,
+                                                                 UINT32 argb, BOOL clamp) = nullptr;
+    gdiplus_flat::status(WINAPI* GdipDisposeImageAttributes)(gdiplus_flat::image_attributes* attributes) = nullptr;
+
+    template <typename Visitor>
+    void visit(Visitor& v)
+    {
+        VX_ENTRY_POINT(v, GdiplusStartup);
+        VX_ENTRY_POINT(v, GdipCreateFromHDC);
+        VX_ENTRY_POINT(v, GdipDeleteGraphics);
+        VX_ENTRY_POINT(v, GdipSetSmoothingMode);
+        VX_ENTRY_POINT(v, GdipSetInterpolationMode);
+        VX_ENTRY_POINT(v, GdipCreateBitmapFromHBITMAP);
+        VX_ENTRY_POINT(v, GdipDisposeImage);
+        VX_ENTRY_POINT(v, GdipDrawImageRectRect);
+        VX_ENTRY_POINT(v, GdipCreateImageAttributes);
+        VX_ENTRY_POINT(v, GdipSetImageAttributesWrapMode);
+        VX_ENTRY_POINT(v, GdipDisposeImageAttributes);
     }
 };
 

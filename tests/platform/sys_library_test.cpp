@@ -209,6 +209,8 @@ TEST(system_library, each_library_is_loaded_once_from_the_32_bit_system_folder)
         {system_dll::wintrust, L"wintrust.dll", nullptr, true},
         {system_dll::riched20, L"RichEd20.dll", L"RichEdit20W", true},
         {system_dll::msftedit, L"Msftedit.dll", L"RICHEDIT50W", true},
+        {system_dll::msimg32, L"msimg32.dll", nullptr, true},
+        {system_dll::gdiplus, L"gdiplus.dll", nullptr, true},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(system_dll_name(c.library), c.file_name);
