@@ -63,16 +63,70 @@ def write_icon(path):
         f.write(out)
 
 
+# A small pixel font for the word mark: 5 x 7 cells, "#" set.
+GLYPHS = {
+    "V": ["#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+}
+WORD = "VALMOX 2"
+INK = (34, 64, 140)
+
+
+def word_coverage(text, glyph_height, u, v):
+    """Whether the point (u, v), in pixels from the word's top left, falls on a set cell."""
+    cell = glyph_height / 7.0
+    column = int(u / cell)
+    row = int(v / cell)
+    index, offset = divmod(column, 6)  # five cells and one of spacing per character
+    if row < 0 or row >= 7 or index < 0 or index >= len(text) or offset >= 5:
+        return False
+    return GLYPHS[text[index]][row][offset] == "#"
+
+
+def logo_pixel(width, height, x, y):
+    """Colour (r, g, b) of one pixel of a logo of this size: the mark at the left, the word mark
+    beside it, on white. Four by four samples a pixel smooth the letters' edges."""
+    if x < height:
+        r, g, b, a = shape(height, x, y)
+        return (r, g, b) if a else (255, 255, 255)
+    room = width - height - height // 6
+    glyph_height = min(0.62 * height, room / (6.0 * len(WORD) - 1) * 7.0)
+    left = height + height // 6
+    top = (height - glyph_height) / 2.0
+    hits = 0
+    for sy in range(4):
+        for sx in range(4):
+            if word_coverage(WORD, glyph_height, x - left + (sx + 0.5) / 4, y - top + (sy + 0.5) / 4):
+                hits += 1
+    share = hits / 16.0
+    return tuple(int(round(255 + (ink - 255) * share)) for ink in INK)
+
+
+# Where the welcome page cuts its logo from the image, by screen resolution: below 120 dpi, 120
+# to 143 dpi, 144 dpi and above.
+LOGO_PARTS = [(0, 0, 118, 26), (0, 26, 153, 32), (0, 58, 177, 38)]
+
+
 def write_png(path, width, height):
-    """The welcome page's logo: the mark at the left on a white ground, 8-bit RGB (colour type 2)
-    in one IDAT chunk holding one complete zlib stream - the only kind the setup's own decoder
-    reads."""
+    """The welcome page's logo image: the logo in three sizes stacked at the rectangles of
+    LOGO_PARTS on a white ground, 8-bit RGB (colour type 2) in one IDAT chunk holding one complete
+    zlib stream - the only kind the setup's own decoder reads."""
+    pixels = [[(255, 255, 255)] * width for _ in range(height)]
+    for left, top, part_width, part_height in LOGO_PARTS:
+        for y in range(part_height):
+            for x in range(part_width):
+                pixels[top + y][left + x] = logo_pixel(part_width, part_height, x, y)
     raw = bytearray()
-    for y in range(height):
+    for row in pixels:
         raw.append(0)
-        for x in range(width):
-            r, g, b, a = shape(height, x, y) if x < height else (0, 0, 0, 0)
-            raw += bytes((r, g, b)) if a else b"\xff\xff\xff"
+        for r, g, b in row:
+            raw += bytes((r, g, b))
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     idat = zlib.compress(bytes(raw), 9)
