@@ -52,7 +52,7 @@ struct layout_case {
 
 const layout_case layout_cases[] = {
     {"top_left", 40, 30, 10, 6, -1, -1, false, true, 0, 0},
-    {"centre_centre_odd_rounds_down", 40, 30, 11, 7, 0, 0, false, true, 14, 12},
+    {"centre_centre_odd_excess_extra_pixel_above", 40, 30, 11, 7, 0, 0, false, true, 14, 12},
     {"bottom_right", 40, 30, 10, 6, 1, 1, false, true, 30, 24},
     {"welcome_logo_centre_bottom", 40, 30, 10, 6, 0, 1, false, true, 15, 24},
     {"centred_wider_than_control_clipped", 40, 30, 50, 6, 0, 0, false, true, -5, 12},
