@@ -18,12 +18,11 @@ std::wstring aside_name(const std::wstring& path, unsigned number)
     return path + std::wstring(suffix.begin(), suffix.end());
 }
 
-bool can_write_over(const std::wstring& path, api_error_cb* cb)
+bool can_write_over(const std::wstring& path, DWORD attributes, api_error_cb* cb)
 {
     // Asked of the attribute itself: a process with backup rights (or Wine run by root) could open
     // a read-only file for writing, and the installation must treat it alike everywhere.
-    const DWORD attributes = lp_GetFileAttributesW(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
         VX_REPORT(cb, "$IsWritable", check_failed, path);
         return false;
     }
@@ -39,15 +38,14 @@ bool can_write_over(const std::wstring& path, api_error_cb* cb)
 
 bool kept_files::keep(const std::wstring& path, bool writable, api_error_cb* cb)
 {
-    if (!is_file(path))
-        return true;
-    if (writable && !can_write_over(path, cb))
-        return false;
+    // One query answers whether there is a file, whether it may be written over, and the creation
+    // time it keeps. Nothing there, or a folder, leaves nothing to keep.
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(long_form(path).c_str(), GetFileExInfoStandard, &data)) {
-        VX_REPORT(cb, "GetFileAttributesEx", GetLastError(), path);
+    if (!GetFileAttributesExW(long_form(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    if (writable && !can_write_over(path, data.dwFileAttributes, cb))
         return false;
-    }
     for (unsigned number = 0; number < max_aside_names; ++number) {
         const std::wstring aside = aside_name(path, number);
         if (lp_MoveFileExW(path, aside, 0)) {
