@@ -28,24 +28,12 @@ std::wstring environment(const wchar_t* name)
     return GetEnvironmentVariableW(name, value, MAX_PATH) ? value : L"";
 }
 
-bool wow64()
-{
-    return running_under_wow64();
-}
-
-REGSAM view()
-{
-    return install_view();
-}
-
 const wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2";
 
 std::wstring demo_package()
 {
     return bin_folder() + L"valmox2-setup-demo.exe";
 }
-
-using layout = install_layout;
 
 // Runs a console program of the system and answers what it printed.
 std::string output_of(const std::wstring& command_line)
@@ -131,11 +119,11 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         {L"--hidden --as-admin", true},
         {L"--express --as-admin", true},
     };
-    std::string payload = read_file_bytes(bin_folder() + (wow64() ? L"x64\\valmox2.exe" : L"valmox2.exe"));
+    std::string payload = read_file_bytes(bin_folder() + (running_under_wow64() ? L"x64\\valmox2.exe" : L"valmox2.exe"));
     ASSERT_GT(payload.size(), 1000u);
     for (const auto& c : cases) {
         SCOPED_TRACE(utf8(c.arguments));
-        const layout l = layout_of(c.for_everyone);
+        const install_layout l = layout_of(c.for_everyone);
         const bool program_files_existed = GetFileAttributesW((l.dir.substr(0, l.dir.size() - 10)).c_str()) !=
                                            INVALID_FILE_ATTRIBUTES;
         const run_result run = run_program(demo_package(), c.arguments);
@@ -160,7 +148,7 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         EXPECT_NE(query.find("DisplayIcon    REG_SZ    " + utf8(l.dir) + "valmox2.exe,0"), std::string::npos);
         EXPECT_NE(query.find("UninstallString    REG_SZ    \"" + utf8(l.dir) + "uninstall.exe\""), std::string::npos);
         HKEY eula = nullptr;
-        EXPECT_EQ(RegOpenKeyExW(l.root, L"Software\\Norvane\\Valmox2", 0, KEY_QUERY_VALUE | view(), &eula),
+        EXPECT_EQ(RegOpenKeyExW(l.root, L"Software\\Norvane\\Valmox2", 0, KEY_QUERY_VALUE | install_view(), &eula),
                   ERROR_SUCCESS);
         DWORD accepted = 7, size = sizeof accepted;
         EXPECT_EQ(RegQueryValueExW(eula, L"EulaAccepted", nullptr, nullptr, reinterpret_cast<BYTE*>(&accepted), &size),
@@ -193,7 +181,7 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
 TEST_F(install_run, auto_launch_starts_the_installed_application)
 {
     // A user without full rights installs for herself: the application starts as she is.
-    const layout l = layout_of(false);
+    const install_layout l = layout_of(false);
     const run_result run = run_program(bin_folder() + L"run_limited.exe",
                                        L"\"" + demo_package() + L"\" -Q --as-user --auto-launch");
     ASSERT_TRUE(run.finished);
@@ -201,7 +189,7 @@ TEST_F(install_run, auto_launch_starts_the_installed_application)
     std::string runs;
     for (int tries = 0; tries < 100 && (runs = read_file_bytes(l.dir + L"valmox2-runs.txt")) == "<missing>"; ++tries)
         Sleep(100);
-    EXPECT_EQ(runs, std::string(wow64() ? "64" : "32") + " limited --foreground\n");
+    EXPECT_EQ(runs, std::string(running_under_wow64() ? "64" : "32") + " limited --foreground\n");
 }
 
 // One failing step per row: the fixture sets the fault up, the run must end with 250, and the
@@ -215,7 +203,7 @@ struct fault {
 
 TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
 {
-    const layout user = layout_of(false);
+    const install_layout user = layout_of(false);
     const std::wstring user_programs = environment(L"USERPROFILE") + L"\\Program Files\\";
     const bool programs_existed = GetFileAttributesW(user_programs.c_str()) != INVALID_FILE_ATTRIBUTES;
     HANDLE holder = INVALID_HANDLE_VALUE;
@@ -266,7 +254,7 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
          }},
         {"an uninstall key that cannot be written", L"-q --as-user",
          [&] {
-             RegCreateKeyExW(HKEY_CURRENT_USER, uninstall_key, 0, nullptr, 0, KEY_ALL_ACCESS | view(), nullptr,
+             RegCreateKeyExW(HKEY_CURRENT_USER, uninstall_key, 0, nullptr, 0, KEY_ALL_ACCESS | install_view(), nullptr,
                              &locked_key, nullptr);
              const wchar_t old[] = L"Valmox 2 / Release 80";
              RegSetValueExW(locked_key, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(old), sizeof old);
@@ -282,7 +270,7 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
              RegSetKeySecurity(locked_key, DACL_SECURITY_INFORMATION, sd);
              LocalFree(sd);
              RegCloseKey(locked_key);
-             RegDeleteKeyExW(HKEY_CURRENT_USER, uninstall_key, view(), 0);
+             RegDeleteKeyExW(HKEY_CURRENT_USER, uninstall_key, install_view(), 0);
          }},
         // With full rights and no desktop shell to take the user's ordinary token from, the
         // application cannot be started without handing it the setup's elevation.
