@@ -3,7 +3,6 @@
 #include "install/install_worker.h"
 #include "package/archive_reader.h"
 #include "platform/file_version.h"
-#include "setup/app_identity.h"
 #include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
 #include "setup/run/setup_app.h"
@@ -12,10 +11,10 @@
 
 namespace {
 
-// Failures before any window exists: OK button and warning icon, owned by nobody.
+// Failures before any window exists: OK button and warning icon.
 void show_failure(const std::wstring& text)
 {
-    (void)message_box(nullptr, app_id().title, text, mb_ok | mb_icon_warning);
+    (void)message_box(text, mb_ok | mb_icon_warning);
 }
 
 int run_update_branch(setup_app& app)
