@@ -18,6 +18,9 @@ public:
     [[nodiscard]] bool create_modeless(int template_id, HWND parent);
     // Runs the dialog modally without an owner; its result, or -1 when the template is missing.
     int run_modal(int template_id);
+    // Runs the built-in message-box template modally, owned by `owner` (may be null), always in
+    // the system's message font; -1 when that font cannot be read.
+    int run_modal_builtin(HWND owner);
     void end(int result);
     void destroy();
     bool destroyed() const { return destroyed_ != 0; }
@@ -49,6 +52,7 @@ private:
     bool dispatch(sfc_message& message);
     void on_command_message(WPARAM wparam);
     const DLGTEMPLATE* load_template(int template_id);
+    int run_template(const DLGTEMPLATE* tpl, HWND owner);
 
     uint8_t destroyed_ = 0;
     uint8_t system_font_ = 1;

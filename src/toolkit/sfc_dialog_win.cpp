@@ -2,6 +2,7 @@
 
 #include "log/fatal.h"
 #include "toolkit/dialog_template.h"
+#include "toolkit/message_box_template.h"
 #include "toolkit/sfc_reflect.h"
 
 sfc_dialog::~sfc_dialog() { destroy(); }
@@ -38,7 +39,22 @@ int sfc_dialog::run_modal(int template_id)
     VX_ASSERT(!is_bound(), "sfc_dialog: dialog run twice");
     const DLGTEMPLATE* tpl = load_template(template_id);
     if (tpl == nullptr) return -1;
-    INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), tpl, nullptr, dialog_proc,
+    return run_template(tpl, nullptr);
+}
+
+int sfc_dialog::run_modal_builtin(HWND owner)
+{
+    VX_ASSERT(!is_bound(), "sfc_dialog: dialog run twice");
+    dialog_font font;
+    if (!read_message_font(font)) return -1;
+    size_t size = 0;
+    const DLGTEMPLATE* builtin = message_box_template(size);
+    return run_template(cached_template(builtin, size, font.face, font.points), owner);
+}
+
+int sfc_dialog::run_template(const DLGTEMPLATE* tpl, HWND owner)
+{
+    INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), tpl, owner, dialog_proc,
                                              reinterpret_cast<LPARAM>(this));
     // A dialog that could not be created at all never bound the object.
     VX_ASSERT(!is_bound() || destroyed(), "sfc_dialog: modal dialog returned alive");

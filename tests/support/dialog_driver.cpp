@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/person_input.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -47,6 +48,8 @@ BOOL CALLBACK collect_control(HWND window, LPARAM param)
     auto* c = reinterpret_cast<controls*>(param);
     std::wstring cls = class_of(window);
     std::transform(cls.begin(), cls.end(), cls.begin(), towlower);
+    if (!IsWindowVisible(window))
+        return TRUE;
     if (cls == L"static" && !window_text(window).empty())
         c->statics.push_back(window);
     else if (cls == L"button")
@@ -64,6 +67,8 @@ seen_dialog answer(HWND dialog, const std::wstring& press)
 {
     seen_dialog seen;
     seen.title = window_text(dialog);
+    // The controls of the program's message box: 1171 holds the text, 1172 is the grey band.
+    seen.own_box = GetDlgItem(dialog, 1171) != nullptr && GetDlgItem(dialog, 1172) != nullptr;
     controls c;
     EnumChildWindows(dialog, collect_control, reinterpret_cast<LPARAM>(&c));
     for (HWND s : c.statics) {
@@ -77,11 +82,12 @@ seen_dialog answer(HWND dialog, const std::wstring& press)
             target = b;
     if (!target && !c.buttons.empty())
         target = c.buttons.front();
+    bring_forward(dialog);
     if (target) {
         seen.button = window_text(target);
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), BN_CLICKED), reinterpret_cast<LPARAM>(target));
+        click(target);
     } else {
-        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        press_keys({VK_ESCAPE});
     }
     return seen;
 }

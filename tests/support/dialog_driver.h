@@ -10,6 +10,7 @@ struct seen_dialog {
     std::wstring title;
     std::wstring text;    // the message: every static text of the box, joined by newlines
     std::wstring button;  // the caption of the button that was pressed
+    bool own_box = false; // the program's own message box (its text and band controls), not the system's
 };
 
 struct driven_run {
@@ -20,7 +21,8 @@ struct driven_run {
 };
 
 // Runs "<program> <arguments>", and whenever a top-level dialog of that process appears, reads
-// its texts and presses the button captioned press (the first button when none matches).
+// its texts and clicks the button captioned press (the first one shown when none matches) with
+// the mouse, as a person would.
 // A program still running at the limit is ended; no run can hang the test.
 driven_run run_and_answer(const std::wstring& program, const std::wstring& arguments, const std::wstring& press = L"OK",
                           DWORD limit_ms = 60000);

@@ -69,6 +69,7 @@ TEST(validation_run, rejected_packages_show_the_failed_step_and_end_with_105)
         ASSERT_EQ(r.dialogs.size(), 1u) << c.variant;
         const std::wstring& text = r.dialogs[0].text;
         EXPECT_EQ(r.dialogs[0].title, L"Valmox 2 Setup");
+        EXPECT_TRUE(r.dialogs[0].own_box) << c.variant;
         EXPECT_TRUE(contains(text, L"Digital signature of the installation package cannot be verified.")) << c.variant;
         EXPECT_TRUE(contains(text, c.failure)) << c.variant;
         std::wstring digest = digest_of(c.variant);
@@ -84,6 +85,7 @@ TEST(validation_run, broken_archive_in_a_signed_package_shows_message_101)
     EXPECT_EQ(r.exit_code, 105u);
     ASSERT_EQ(r.dialogs.size(), 1u);
     const std::wstring& text = r.dialogs[0].text;
+    EXPECT_TRUE(r.dialogs[0].own_box);
     EXPECT_TRUE(contains(text, L"The installation package appears to be corrupted."));
     EXPECT_TRUE(contains(text, L"$ArchiveReadIndex() failed with 0x00003039"));
     EXPECT_TRUE(contains(text, L"File digest is " + digest_of(L"bad-start-field")));
@@ -96,6 +98,7 @@ TEST(validation_run, a_folder_given_as_package_shows_message_110)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 105u);
     ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_TRUE(r.dialogs[0].own_box);
     EXPECT_EQ(r.dialogs[0].text, L"Can't find specified installation package.");
 }
 

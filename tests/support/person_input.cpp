@@ -1,0 +1,53 @@
+#include "support/person_input.h"
+
+namespace {
+
+INPUT mouse_input(POINT at, DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    // Absolute coordinates run from 0 to 65535 across the primary screen.
+    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+INPUT key_input(WORD key, DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    return input;
+}
+
+}  // namespace
+
+void bring_forward(HWND window)
+{
+    SetForegroundWindow(window);
+    let_input_arrive();
+}
+
+void click(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    INPUT inputs[3] = {mouse_input(middle, MOUSEEVENTF_MOVE), mouse_input(middle, MOUSEEVENTF_LEFTDOWN),
+                       mouse_input(middle, MOUSEEVENTF_LEFTUP)};
+    SendInput(3, inputs, sizeof(INPUT));
+    let_input_arrive();
+}
+
+void press_keys(const std::vector<WORD>& keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) inputs.push_back(key_input(key, 0));
+    for (size_t i = keys.size(); i-- > 0;) inputs.push_back(key_input(keys[i], KEYEVENTF_KEYUP));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    let_input_arrive();
+}
+
+void let_input_arrive() { Sleep(250); }

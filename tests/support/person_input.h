@@ -1,0 +1,16 @@
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+// Input as a person gives it: through the system's input queue, to whatever window is in front and
+// under the pointer, never as messages posted to a window's procedure.
+
+// Brings `window` to the front so that the keys that follow reach it.
+void bring_forward(HWND window);
+// Moves the pointer to the middle of `window` and clicks its left button.
+void click(HWND window);
+// Presses the keys in order and lets them go in reverse order (a chord such as Ctrl+C).
+void press_keys(const std::vector<WORD>& keys);
+// Gives the receiving thread time to take the input from its queue and act on it.
+void let_input_arrive();
