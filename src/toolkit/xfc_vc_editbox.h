@@ -14,6 +14,13 @@ public:
     const RECT& top_strip() const { return top_strip_; }
     const RECT& bottom_strip() const { return bottom_strip_; }
     int left_border() const { return left_border_; }
+    // Enter in the box posts `message` (wparam 0, lparam 0) to `target` instead of reaching the
+    // dialog's default button; a null target or a message of 0 turns it off.
+    void notify_enter(HWND target, UINT message)
+    {
+        enter_target_ = target;
+        enter_message_ = message;
+    }
 
 protected:
     void on_attached() override;
@@ -23,9 +30,12 @@ private:
     void on_nccalcsize(sfc_message& message);
     void on_ncpaint(sfc_message& message);
     int line_height() const;
+    bool on_getdlgcode(sfc_message& message);
 
     sfc_heditbox edit_;
     RECT top_strip_{};
     RECT bottom_strip_{};
     int left_border_ = 0;
+    UINT enter_message_ = 0;
+    HWND enter_target_ = nullptr;
 };

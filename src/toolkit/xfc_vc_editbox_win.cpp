@@ -52,9 +52,21 @@ bool xfc_vc_editbox::on_message(sfc_message& message)
     case WM_NCPAINT:
         on_ncpaint(message);
         return true;
+    case WM_GETDLGCODE:
+        if (on_getdlgcode(message)) return true;
+        return sfc_window::on_message(message);
     default:
         return sfc_window::on_message(message);
     }
+}
+
+// The dialog asks what the box wants before it turns Enter into its default button's click.
+bool xfc_vc_editbox::on_getdlgcode(sfc_message& message)
+{
+    if (message.wparam != VK_RETURN || enter_message_ == 0 || enter_target_ == nullptr) return false;
+    PostMessageW(enter_target_, enter_message_, 0, 0);
+    message.result = 0;
+    return true;
 }
 
 void xfc_vc_editbox::on_nccalcsize(sfc_message& message)

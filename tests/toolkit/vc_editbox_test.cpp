@@ -156,4 +156,66 @@ TEST_P(vc_editbox_colour, strips_painted_in_the_fields_colour)
 INSTANTIATE_TEST_SUITE_P(states, vc_editbox_colour, ::testing::ValuesIn(colour_cases),
                          [](const ::testing::TestParamInfo<colour_case>& p) { return std::string(p.param.name); });
 
+// A dialog that counts one message, as the owner of an Enter notification would.
+class enter_listener : public sfc_dialog {
+public:
+    static constexpr UINT enter_message = WM_APP + 7;
+    int heard = 0;
+
+protected:
+    bool on_message(sfc_message& message) override
+    {
+        if (message.msg == enter_message) {
+            ++heard;
+            return true;
+        }
+        return sfc_dialog::on_message(message);
+    }
+};
+
+// Types Enter from a second thread while this thread runs the dialog's messages through the
+// dialog manager, which is what asks the focused control about the key.
+void press_enter_in(HWND dialog)
+{
+    struct typist {
+        static DWORD WINAPI run(void*)
+        {
+            INPUT keys[2] = {};
+            keys[0].type = keys[1].type = INPUT_KEYBOARD;
+            keys[0].ki.wVk = keys[1].ki.wVk = VK_RETURN;
+            keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(2, keys, sizeof(INPUT));
+            return 0;
+        }
+    };
+    HANDLE thread = CreateThread(nullptr, 0, typist::run, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    MSG msg;
+    DWORD until = GetTickCount() + 500;
+    while (GetTickCount() < until) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (IsDialogMessageW(dialog, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
+TEST(vc_editbox, enter_posts_the_chosen_message_to_its_target_once)
+{
+    for (bool chosen : {true, false}) {
+        enter_listener dialog;
+        ASSERT_TRUE(dialog.create_modeless(DLG_CONTROLS, nullptr));
+        xfc_vc_editbox edit;
+        edit.attach_to_item(dialog.get(), IDC_LOCATION);
+        if (chosen) edit.notify_enter(dialog.get(), enter_listener::enter_message);
+        focus_field(dialog.get(), edit.get());
+        press_enter_in(dialog.get());
+        EXPECT_EQ(dialog.heard, chosen ? 1 : 0) << (chosen ? "with a target" : "without one");
+    }
+}
+
 }  // namespace
