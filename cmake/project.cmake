@@ -17,6 +17,8 @@ if(WIN32)
   # no unwind tables - the code is built without exceptions and nothing unwinds through it.
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-Os -ffunction-sections
     -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables>)
+  # Nothing asks an object for its type at run time: no type descriptions for the classes.
+  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
   # How the C++ library headers are used: strings instantiated in the program, msvcrt's printf.
   target_compile_options(vx_flags INTERFACE
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/log/cxx_library_config.h>")

@@ -33,12 +33,20 @@ std::string_view unquote(std::string_view value)
 
 }  // namespace
 
+// A set holds a score of keys at most: a look along the list is all a lookup needs.
+ini_item* ini_store::find(std::string_view key) const
+{
+    for (const auto& entry : items_)
+        if (entry.first == key)
+            return entry.second.get();
+    return nullptr;
+}
+
 void ini_store::add(const char* key, std::unique_ptr<ini_item> item)
 {
     VX_ASSERT(key && is_usable_key(key), "settings key that cannot be read back");
     VX_ASSERT(item, "settings key without a binding");
-    const bool inserted = by_key_.emplace(key, item.get()).second;
-    VX_ASSERT(inserted, "settings key registered twice");
+    VX_ASSERT(find(key) == nullptr, "settings key registered twice");
     items_.emplace_back(key, std::move(item));
 }
 
@@ -73,13 +81,13 @@ void ini_store::parse_line(std::string_view line, uint32_t line_number, const st
     if (key.front() == '#')
         return;
 
-    const auto found = by_key_.find(key);
-    if (found == by_key_.end()) {
+    ini_item* found = find(key);
+    if (found == nullptr) {
         if (cb)
             cb->unrecognized_key(ini_problem{std::string(), file_name, line_number, std::string(key), std::string()});
         return;
     }
-    ini_item& item = *found->second;
+    ini_item& item = *found;
     item.key.assign(key.data(), key.size());
     item.line = line_number;
     const std::string_view unquoted = unquote(value);

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,9 +40,9 @@ public:
     size_t size() const { return items_.size(); }
 
 private:
+    ini_item* find(std::string_view key) const;
     void parse_line(std::string_view line, uint32_t line_number, const std::string& file_name, ini_parse_cb* cb);
 
-    std::map<std::string, ini_item*, std::less<>> by_key_;
     std::vector<std::pair<std::string, std::unique_ptr<ini_item>>> items_;
     const char* line_end_ = "\r\n";
 };

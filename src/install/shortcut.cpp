@@ -27,6 +27,12 @@ private:
     Interface* pointer_ = nullptr;
 };
 
+// The three identifiers the shortcut needs, held here: the system's identifier library would bring
+// in its whole table for them.
+constexpr GUID shell_link_class = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID shell_link_interface = {0x000214F9, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID persist_file_interface = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 unsigned long hresult_code(HRESULT result)
 {
     return static_cast<unsigned long>(result);
@@ -40,7 +46,7 @@ bool create_shortcut(const std::wstring& link_path, const std::wstring& target, 
     if (is_file(link_path) && !delete_file(link_path, cb))
         return false;
     com_ptr<IShellLinkW> link;
-    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put());
+    HRESULT result = CoCreateInstance(shell_link_class, nullptr, CLSCTX_INPROC_SERVER, shell_link_interface, link.put());
     if (FAILED(result)) {
         VX_REPORT(cb, "CoCreateInstance.IShellLink", hresult_code(result));
         return false;
@@ -49,7 +55,7 @@ bool create_shortcut(const std::wstring& link_path, const std::wstring& target, 
     (void)link->SetDescription(description.c_str());
     (void)link->SetArguments(arguments.c_str());
     com_ptr<IPersistFile> file;
-    result = link->QueryInterface(IID_IPersistFile, file.put());
+    result = link->QueryInterface(persist_file_interface, file.put());
     if (FAILED(result)) {
         VX_REPORT(cb, "IShellLink::QueryInterface.IPersistFile", hresult_code(result));
         return false;

@@ -89,7 +89,7 @@ constexpr int build_code(huffman_code<TableBits, MaxSymbols>& code, const uint8_
     return left;
 }
 
-constexpr literal_code make_fixed_literal_code()
+literal_code make_fixed_literal_code()
 {
     uint8_t lengths[fixed_literal_codes] = {};
     for (unsigned s = 0; s < fixed_literal_codes; ++s)
@@ -99,7 +99,7 @@ constexpr literal_code make_fixed_literal_code()
     return code;
 }
 
-constexpr distance_code make_fixed_distance_code()
+distance_code make_fixed_distance_code()
 {
     uint8_t lengths[fixed_distance_codes] = {};
     for (auto& len : lengths)
@@ -109,9 +109,6 @@ constexpr distance_code make_fixed_distance_code()
     return code;
 }
 
-// Built by the compiler: there is no first use to guard between threads.
-constexpr literal_code fixed_literal = make_fixed_literal_code();
-constexpr distance_code fixed_distance = make_fixed_distance_code();
 
 inline uint64_t load_le64(const uint8_t* p)
 {
@@ -384,9 +381,14 @@ int inflater::run()
         case 0:
             result = stored();
             break;
-        case 1:
+        case 1: {
+            // Built for each fixed block, which takes microseconds: held as data they would add
+            // three kilobytes to a program that is downloaded with every package.
+            const literal_code fixed_literal = make_fixed_literal_code();
+            const distance_code fixed_distance = make_fixed_distance_code();
             result = compressed(fixed_literal, fixed_distance);
             break;
+        }
         case 2:
             result = dynamic();
             break;

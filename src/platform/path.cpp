@@ -137,12 +137,14 @@ std::wstring join_components(const std::vector<std::wstring_view>& components, b
 
 // Runs of units that lower-case by the same offset: first, last, offset, and the step between
 // the units of the run (2 where upper and lower case alternate).
+// Eight bytes a run: the table travels in the program.
 struct lower_run {
     uint16_t first;
     uint16_t last;
-    int32_t offset;
-    uint16_t step;
+    int32_t offset : 24;
+    uint32_t step : 8;
 };
+static_assert(sizeof(lower_run) == 8, "a run packs into eight bytes");
 
 // The simple lower-case mapping of the Basic Multilingual Plane (Unicode 14).
 constexpr lower_run lower_runs[] = {
