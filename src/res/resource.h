@@ -12,3 +12,39 @@
 #define IDS_PACKAGE_CORRUPTED 101
 #define IDS_SIGNATURE_UNVERIFIED 108
 #define IDS_PACKAGE_NOT_FOUND 110
+
+// Dialog templates of the windows and pages
+#define IDD_FRAME 101
+#define IDD_LICENSE 103
+#define IDD_INSTALL 105
+#define IDD_UPDATE 121
+#define IDD_WELCOME 124
+#define IDD_CONFIG 126
+#define IDD_VALIDATE 127
+
+// Controls of the windows and pages
+#define IDC_LOCATION 1005
+#define IDC_BROWSE 1001
+#define IDC_NEXT 1002
+#define IDC_SEPARATOR 1010
+#define IDC_ACCEPT 1012
+#define IDC_FOR_EVERYONE 1016
+#define IDC_FOR_MYSELF 1017
+#define IDC_LOGO 1023
+#define IDC_TAGLINE 1024
+#define IDC_LICENSE_VIEW 1028
+#define IDC_BUSY_TEXT 1029
+#define IDC_STATUS_VIEW 1005
+
+// Texts of the windows and pages
+#define IDS_FOLDER_NOT_EMPTY 103
+#define IDS_UPDATE_FAILED 104
+#define IDS_UPDATE_DONE 105
+#define IDS_BROWSE_TITLE 200
+#define IDS_INSTALL_BUTTON 201
+#define IDS_CANCEL_BUTTON 202
+#define IDS_PLEASE_WAIT 203
+#define IDS_CANCELLING 204
+#define IDS_RUN_APP 205
+#define IDS_EXIT 206
+#define IDS_RESTART_FAILED 401

@@ -14,7 +14,9 @@ minor=$(awk '/MinorSubsystemVersion/{print $2}' <<<"$dump")
 if [ "$major" -gt 5 ] || { [ "$major" -eq 5 ] && [ "$minor" -gt 1 ]; }; then
   echo "subsystem version $major.$minor: Windows XP refuses to load it"; fail=1
 fi
-known="advapi32.dll kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll msvcrt.dll"
+# comctl32 is no known DLL, but the manifest names version 6 of it, which the loader takes from the
+# side-by-side store before any search path is consulted.
+known="advapi32.dll kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll msvcrt.dll comctl32.dll"
 imports=$(awk '/DLL Name:/{dll=tolower($3)} /^\t[0-9a-f]+\t +[0-9]+  [A-Za-z_]/{print dll, $3}' <<<"$dump" | sort -u)
 [ -n "$imports" ] || { echo "no imports read"; exit 1; }
 for dll in $(awk '{print $1}' <<<"$imports" | sort -u); do

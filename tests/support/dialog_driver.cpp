@@ -23,18 +23,16 @@ std::wstring class_of(HWND window)
 
 struct search {
     DWORD pid;
-    HWND found;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK find_dialog(HWND window, LPARAM param)
+BOOL CALLBACK find_dialogs(HWND window, LPARAM param)
 {
     auto* s = reinterpret_cast<search*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid == s->pid && IsWindowVisible(window) && class_of(window) == L"#32770") {
-        s->found = window;
-        return FALSE;
-    }
+    if (pid == s->pid && IsWindowVisible(window) && class_of(window) == L"#32770")
+        s->found.push_back(window);
     return TRUE;
 }
 
@@ -61,6 +59,22 @@ std::wstring without_ampersand(std::wstring text)
 {
     text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
     return text;
+}
+
+// The wizard (it has a Next button) is left alone unless it offers the button to press; windows
+// without buttons only say that the program is busy.
+bool wants_an_answer(HWND dialog, const std::wstring& press)
+{
+    controls c;
+    EnumChildWindows(dialog, collect_control, reinterpret_cast<LPARAM>(&c));
+    if (c.buttons.empty())
+        return false;
+    if (GetDlgItem(dialog, 1002) == nullptr)
+        return true;
+    for (HWND b : c.buttons)
+        if (IsWindowEnabled(b) && without_ampersand(window_text(b)) == without_ampersand(press))
+            return true;
+    return false;
 }
 
 seen_dialog answer(HWND dialog, const std::wstring& press)
@@ -103,7 +117,7 @@ driven_run run_and_answer(const std::wstring& program, const std::wstring& argum
         return run;
     run.started = true;
     DWORD waited = 0;
-    HWND last_answered = nullptr;
+    std::vector<HWND> answered;
     while (waited < limit_ms) {
         if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) {
             run.finished = true;
@@ -111,13 +125,15 @@ driven_run run_and_answer(const std::wstring& program, const std::wstring& argum
             break;
         }
         waited += 100;
-        search s{process.dwProcessId, nullptr};
-        EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&s));
-        // Give the box a moment to lay out its controls, and answer each box once.
-        if (s.found && s.found != last_answered) {
+        search s{process.dwProcessId, {}};
+        EnumWindows(find_dialogs, reinterpret_cast<LPARAM>(&s));
+        // Give a box a moment to lay out its controls, and answer each one once.
+        for (HWND dialog : s.found) {
+            if (std::find(answered.begin(), answered.end(), dialog) != answered.end() || !wants_an_answer(dialog, press))
+                continue;
             Sleep(200);
-            run.dialogs.push_back(answer(s.found, press));
-            last_answered = s.found;
+            run.dialogs.push_back(answer(dialog, press));
+            answered.push_back(dialog);
         }
     }
     if (!run.finished) {

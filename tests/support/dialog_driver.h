@@ -20,9 +20,10 @@ struct driven_run {
     std::vector<seen_dialog> dialogs;
 };
 
-// Runs "<program> <arguments>", and whenever a top-level dialog of that process appears, reads
-// its texts and clicks the button captioned press (the first one shown when none matches) with
-// the mouse, as a person would.
+// Runs "<program> <arguments>", and whenever a message box of that process appears, reads its
+// texts and clicks the button captioned press (the first one shown when none matches) with the
+// mouse, as a person would. The wizard is answered only once it shows an enabled button captioned
+// press (such as "Exit" at its end); windows without buttons are left alone.
 // A program still running at the limit is ended; no run can hang the test.
 driven_run run_and_answer(const std::wstring& program, const std::wstring& arguments, const std::wstring& press = L"OK",
                           DWORD limit_ms = 60000);

@@ -42,7 +42,9 @@ COLORREF pixel_at(const sfc_memory_dc& picture, POINT at)
 TEST(message_box_look, white_upper_area_grey_band_and_the_separator_above_it)
 {
     const int dpi = screen_dpi();
-    if (const char* expected = std::getenv("VX_EXPECT_DPI")) ASSERT_EQ(dpi, std::atoi(expected));
+    if (const char* expected = std::getenv("VX_EXPECT_DPI")) {
+        ASSERT_EQ(dpi, std::atoi(expected));
+    }
     sfc_memory_dc picture;
     bool captured = false;
     POINT upper{}, separator{}, band{};

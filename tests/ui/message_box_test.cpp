@@ -294,6 +294,7 @@ TEST(message_box, without_an_icon_the_text_takes_the_icons_place)
         icon_template = dialog_units(box, RECT{12, 9, 32, 29});
         click(control(box, mbc_right));
     });
+    ASSERT_TRUE(r.found);
     EXPECT_FALSE(icon_shown);
     EXPECT_EQ(g.text.left, icon_template.left);
 }
@@ -306,6 +307,7 @@ TEST(message_box, a_system_icon_takes_its_own_size_centred_where_the_template_pu
         icon_template = dialog_units(box, RECT{12, 9, 32, 29});
         click(control(box, mbc_right));
     });
+    ASSERT_TRUE(r.found);
     EXPECT_EQ(width(icon), GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(height(icon), GetSystemMetrics(SM_CYICON));
     EXPECT_NEAR(centre_x(icon), centre_x(icon_template), 1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialog_driver.h"
 #include "support/file_bytes.h"
 #include "support/installation.h"
 #include "support/machine_snapshot.h"
@@ -280,7 +281,8 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
         SCOPED_TRACE(f.name);
         f.set_up();
         const machine_snapshot before = take_snapshot();
-        const run_result run = run_program(demo_package(), f.arguments);
+        // An express run that fails stays on its progress page until the person leaves it.
+        const driven_run run = run_and_answer(demo_package(), f.arguments, L"Exit");
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exit_code, 250u);
         const machine_snapshot after = take_snapshot();

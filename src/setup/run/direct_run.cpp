@@ -1,13 +1,14 @@
 #include "setup/run/direct_run.h"
 
-#include "install/install_worker.h"
 #include "package/archive_reader.h"
 #include "platform/file_version.h"
 #include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
 #include "setup/run/setup_app.h"
+#include "setup/run/wizard_run.h"
 #include "setup/validation_message.h"
 #include "ui/message_box.h"
+#include "ui/validate_window.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ int run_install_branch(setup_app& app)
 {
     setup_context2& ctx = app.context;
     ctx.log().write(3, "Running in 'install' mode...\n");
-    if (ctx.ui_mode == ui_interactive) {
-        // The wizard (welcome, licence, folder choice, progress) comes with the user interface;
-        // nothing has been installed.
-        return exit_install_incomplete;
-    }
+    if (ctx.ui_mode == ui_interactive) return run_install_wizard(app, true);
     if (app.install.as_admin && ctx.needs_elevation) {
         // The elevated copy does the job; its exit code is this run's, so that a deployment tool
         // learns whether the installation happened, not just that the hand-over did.
@@ -44,11 +41,7 @@ int run_install_branch(setup_app& app)
         return static_cast<int>(outcome.exit_code);
     }
     app.install.path = app.install.as_admin ? ctx.path_admin : ctx.path_user;
-    // Nothing to show yet: the texts for the progress page are dropped, the procedure runs on its
-    // worker and this thread waits for it.
-    status_channel status(app.install.status_queue);
-    install_job job{app.install, ctx, status};
-    return run_install_and_wait(job) ? exit_success : exit_install_incomplete;
+    return run_install_wizard(app, false);
 }
 
 }  // namespace
@@ -57,20 +50,25 @@ int run_direct(setup_app& app)
 {
     setup_context2& ctx = app.context;
 
+    if (ctx.ui_mode < ui_hidden) show_validation_window();
     std::wstring message;
     if (!validate_package(ctx, message)) {
+        close_validation_window();
         show_failure(message);
         return exit_validation_failed;
     }
     if (!ctx.disable_fs_redirection()) {
+        close_validation_window();
         show_failure(L"Failed to set up file system redirect");
         return exit_redirection_failed;
     }
     ctx.log().write(3, "Extracting license.rtf...\n");
     if (!extract_file(ctx.files, L"license.rtf", app.install.license_text, &ctx.errors())) {
+        close_validation_window();
         show_failure(L"Failed to extract license.rtf");
         return exit_extraction_failed;
     }
+    close_validation_window();
 
     // Only an executable named with -e is found for now: detecting a registered installation
     // comes with the update engine, so without -e the install branch always runs.

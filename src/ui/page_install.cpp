@@ -1,0 +1,110 @@
+#include "ui/page_install.h"
+
+#include <richedit.h>
+
+#include "install/install_worker.h"
+#include "install/launch_app.h"
+#include "log/load_string.h"
+#include "res/resource.h"
+#include "setup/settings_sets.h"
+#include "setup/setup_context.h"
+
+namespace {
+
+constexpr UINT_PTR worker_timer = 4660;
+constexpr UINT worker_poll_ms = 250;
+
+}  // namespace
+
+page_install::page_install(install_settings& settings, setup_context2& ctx)
+    : settings_(settings), context_(ctx), status_(settings.status_queue), job_{settings, ctx, status_}
+{
+    // The pauses between lines are there to be read; nobody reads a hidden run.
+    status_.paced = settings.ui_mode != ui_hidden;
+}
+
+bool page_install::create(setup_frame& frame) { return create_page(frame, IDD_INSTALL); }
+
+void page_install::on_init()
+{
+    view_.bind_item(get(), IDC_STATUS_VIEW);
+    // The results written after a tab ("ok", "failed") line up.
+    const int tab_stop = 200;
+    view_.send(EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab_stop));
+    view_.send(EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(5, 0));
+}
+
+void page_install::on_enter()
+{
+    frame().next_button.set_text(load_string(IDS_CANCEL_BUTTON));
+    frame().allow_close(false);
+    frame().exit_button.show(SW_HIDE);
+    flush();
+    status_.window = get();
+    // Without a worker the first tick finds nothing running and the page ends unsuccessful.
+    (void)start_install_worker(job_, worker_, &context_.errors());
+    SetTimer(get(), worker_timer, worker_poll_ms, nullptr);
+}
+
+void page_install::flush()
+{
+    for (const std::wstring& line : take_status(status_)) {
+        CHARRANGE end{-1, -1};
+        view_.send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+        view_.send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+        view_.send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+        view_.send(WM_VSCROLL, SB_BOTTOM);
+    }
+}
+
+bool page_install::on_message(sfc_message& message)
+{
+    if (message.msg == status_notify_message) flush();
+    return setup_page::on_message(message);
+}
+
+bool page_install::on_next()
+{
+    if (worker_) {
+        // Once: the button is disabled until the worker has ended.
+        settings_.cancel_requested = true;
+        frame().next_button.set_text(load_string(IDS_PLEASE_WAIT));
+        frame().next_button.enable(false);
+        post_status(status_, L"\r\n" + load_string(IDS_CANCELLING) + L"\r\n", 0);
+        flush();
+        return false;
+    }
+    if (settings_.succeeded && !settings_.launch_app) (void)launch_app(context_, settings_.launch_app_as_admin);
+    return true;
+}
+
+void page_install::on_timer(UINT_PTR id)
+{
+    if (id != worker_timer) return;
+    if (worker_ && WaitForSingleObject(worker_.get(), 0) == WAIT_TIMEOUT) return;
+    KillTimer(get(), worker_timer);
+    worker_.reset();
+    const bool succeeded = settings_.succeeded;
+    if (settings_.ui_mode == ui_hidden || (settings_.ui_mode == ui_express && succeeded)) {
+        frame().close();
+        return;
+    }
+    show_end_state();
+}
+
+void page_install::show_end_state()
+{
+    flush();
+    sfc_hbutton& next = frame().next_button;
+    if (settings_.succeeded && !settings_.launch_app) {
+        // The longer label takes room to the left, where Exit was.
+        RECT rect = next.window_rect(frame().frame_window());
+        rect.left -= (rect.right - rect.left) / 2;
+        next.move(rect);
+        next.set_text(load_string(IDS_RUN_APP));
+    } else {
+        next.set_text(load_string(IDS_EXIT));
+    }
+    next.enable(true);
+    frame().allow_close(true);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "install/install_procedure.h"
+#include "install/install_status.h"
+#include "platform/handles.h"
+#include "toolkit/sfc_controls.h"
+#include "ui/setup_page.h"
+
+// The progress page: runs the installation on a worker, shows its lines as they come, lets the
+// user cancel it, and at the end offers to start the application or to leave.
+class page_install : public setup_page {
+public:
+    page_install(install_settings& settings, setup_context2& ctx);
+
+    [[nodiscard]] bool create(setup_frame& frame) override;
+    void on_enter() override;
+    bool on_next() override;
+    // Whether the page ever started the installation.
+    bool started() const { return status_.window != nullptr; }
+
+protected:
+    void on_init() override;
+    void on_timer(UINT_PTR id) override;
+    bool on_message(sfc_message& message) override;
+
+private:
+    void flush();
+    void show_end_state();
+
+    sfc_hrichedit view_;
+    install_settings& settings_;
+    setup_context2& context_;
+    status_channel status_;
+    install_job job_;
+    unique_handle worker_;
+};
