@@ -51,3 +51,20 @@ void press_keys(const std::vector<WORD>& keys)
 }
 
 void let_input_arrive() { Sleep(250); }
+
+void type_text(const std::wstring& text)
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t unit : text) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wScan = unit;
+        down.ki.dwFlags = KEYEVENTF_UNICODE;
+        INPUT up = down;
+        up.ki.dwFlags |= KEYEVENTF_KEYUP;
+        inputs.push_back(down);
+        inputs.push_back(up);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    let_input_arrive();
+}

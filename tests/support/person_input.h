@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 // Input as a person gives it: through the system's input queue, to whatever window is in front and
@@ -14,3 +15,5 @@ void click(HWND window);
 void press_keys(const std::vector<WORD>& keys);
 // Gives the receiving thread time to take the input from its queue and act on it.
 void let_input_arrive();
+// Types the text character by character, as a keyboard that sends characters would.
+void type_text(const std::wstring& text);

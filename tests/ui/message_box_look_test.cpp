@@ -1,43 +1,17 @@
 // How the message box looks: its colours read back from the screen, and a picture of the Yes/No
 // question kept under the build tree, named after the screen's resolution
-// (message_box_set3_<dpi>dpi.bmp). The same test runs at 96 and at 144 dpi.
+// (message_box_set3_<dpi>dpi.bmp). The same test runs at 96, 120, 144 and 192 dpi.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "box_session.h"
+#include "support/screen_picture.h"
 #include "toolkit/drawing_test_support.h"
 #include "toolkit/text_measure.h"
 
 namespace {
-
-// The box's client area as it is on the screen, opaque. (Without a window manager Wine draws no
-// caption, so there is no frame worth keeping.)
-bool capture_client(HWND window, sfc_memory_dc& picture)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    if (!picture.create(client.right, client.bottom, nullptr, true)) return false;
-    HDC screen = GetDC(nullptr);
-    BOOL copied = BitBlt(picture.get(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    GdiFlush();
-    DIBSECTION section{};
-    if (!copied || GetObjectW(picture.bitmap(), sizeof section, &section) != sizeof section) return false;
-    // A blit leaves the fourth byte as it was; a picture viewer would take it for transparency.
-    auto* bytes = static_cast<uint8_t*>(section.dsBm.bmBits);
-    for (size_t i = 3; i < size_t(section.dsBm.bmWidthBytes) * size_t(section.dsBm.bmHeight); i += 4) bytes[i] = 0xFF;
-    return true;
-}
-
-COLORREF pixel_at(const sfc_memory_dc& picture, POINT at)
-{
-    uint32_t bgra = section_pixel(picture.bitmap(), at.x, at.y);
-    return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
-}
 
 TEST(message_box_look, white_upper_area_grey_band_and_the_separator_above_it)
 {
@@ -66,13 +40,13 @@ TEST(message_box_look, white_upper_area_grey_band_and_the_separator_above_it)
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.answer, answer_yes);
     ASSERT_TRUE(captured);
-    save_bitmap(picture.bitmap(), "message_box_set3_" + std::to_string(dpi) + "dpi.bmp");
+    EXPECT_TRUE(save_picture(picture, "message_box_set3"));
 
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF darker = RGB(GetRValue(face) * 4 / 5, GetGValue(face) * 4 / 5, GetBValue(face) * 4 / 5);
-    EXPECT_TRUE(near_colour(pixel_at(picture, upper), RGB(255, 255, 255), 0));
-    EXPECT_TRUE(near_colour(pixel_at(picture, separator), darker, 0));
-    EXPECT_TRUE(near_colour(pixel_at(picture, band), face, 0));
+    EXPECT_TRUE(near_colour(picture_pixel(picture, upper), RGB(255, 255, 255), 0));
+    EXPECT_TRUE(near_colour(picture_pixel(picture, separator), darker, 0));
+    EXPECT_TRUE(near_colour(picture_pixel(picture, band), face, 0));
     // The icon is the system's at this resolution, not a small one stretched.
     EXPECT_EQ(icon.cx, GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(icon.cx, MulDiv(32, dpi, 96));

@@ -18,6 +18,7 @@
 #include "support/installation.h"
 #include "support/machine_snapshot.h"
 #include "support/process_runner.h"
+#include "support/utf8_text.h"
 
 namespace {
 
@@ -88,13 +89,6 @@ std::wstring link_target(const std::wstring& link)
     return target;
 }
 
-std::string utf8(const std::wstring& text)
-{
-    char buffer[4096] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, sizeof buffer, nullptr, nullptr);
-    return buffer;
-}
-
 class install_run : public testing::Test {
 protected:
     void SetUp() override
@@ -123,7 +117,7 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
     std::string payload = read_file_bytes(bin_folder() + (running_under_wow64() ? L"x64\\valmox2.exe" : L"valmox2.exe"));
     ASSERT_GT(payload.size(), 1000u);
     for (const auto& c : cases) {
-        SCOPED_TRACE(utf8(c.arguments));
+        SCOPED_TRACE(utf8_of(c.arguments));
         const install_layout l = layout_of(c.for_everyone);
         const bool program_files_existed = GetFileAttributesW((l.dir.substr(0, l.dir.size() - 10)).c_str()) !=
                                            INVALID_FILE_ATTRIBUTES;
@@ -135,7 +129,7 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         EXPECT_EQ(read_file_bytes(l.dir + L"valmox2.exe"), payload);
         EXPECT_EQ(read_file_bytes(l.dir + L"uninstall.exe"), read_file_bytes(bin_folder() + L"uninstall.exe"));
         EXPECT_EQ(_wcsicmp(link_target(l.group + L"Valmox 2.lnk").c_str(), (l.dir + L"valmox2.exe").c_str()), 0)
-            << utf8(link_target(l.group + L"Valmox 2.lnk"));
+            << utf8_of(link_target(l.group + L"Valmox 2.lnk"));
 
         // The registration, as the system's own registry tool reads it.
         const std::string query =
@@ -145,9 +139,9 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
                                  "NoModify    REG_DWORD    0x1", "NoRepair    REG_DWORD    0x1",
                                  "Publisher    REG_SZ    Norvane SA"})
             EXPECT_NE(query.find(line), std::string::npos) << line << "\n" << query;
-        EXPECT_NE(query.find("InstallLocation    REG_SZ    " + utf8(l.dir)), std::string::npos) << query;
-        EXPECT_NE(query.find("DisplayIcon    REG_SZ    " + utf8(l.dir) + "valmox2.exe,0"), std::string::npos);
-        EXPECT_NE(query.find("UninstallString    REG_SZ    \"" + utf8(l.dir) + "uninstall.exe\""), std::string::npos);
+        EXPECT_NE(query.find("InstallLocation    REG_SZ    " + utf8_of(l.dir)), std::string::npos) << query;
+        EXPECT_NE(query.find("DisplayIcon    REG_SZ    " + utf8_of(l.dir) + "valmox2.exe,0"), std::string::npos);
+        EXPECT_NE(query.find("UninstallString    REG_SZ    \"" + utf8_of(l.dir) + "uninstall.exe\""), std::string::npos);
         HKEY eula = nullptr;
         EXPECT_EQ(RegOpenKeyExW(l.root, L"Software\\Norvane\\Valmox2", 0, KEY_QUERY_VALUE | install_view(), &eula),
                   ERROR_SUCCESS);
@@ -161,10 +155,10 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         EXPECT_NE(output_of(L"uninstaller.exe --list").find("Valmox 2 / Release 81.23"), std::string::npos);
 
         // The undo record, as the install writes it for this layout.
-        const std::string d = utf8(l.dir), g = utf8(l.group);
+        const std::string d = utf8_of(l.dir), g = utf8_of(l.group);
         std::string expected;
         if (!program_files_existed)
-            expected += "d: " + utf8(l.dir.substr(0, l.dir.size() - 9)) + "\n";
+            expected += "d: " + utf8_of(l.dir.substr(0, l.dir.size() - 9)) + "\n";
         expected += "d: " + d + "\nd: " + d + "\nd: " + g + "\nd: " + g + "\n";
         for (const char* name : {"license.rtf", "license-sha2.txt", "license-xxhash.txt", "license-qrcode.txt",
                                  "valmox2.exe", "uninstall.exe"})
@@ -287,7 +281,7 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
         EXPECT_EQ(run.exit_code, 250u);
         const machine_snapshot after = take_snapshot();
         for (const std::wstring& difference : snapshot_differences(before, after))
-            ADD_FAILURE() << utf8(difference);
+            ADD_FAILURE() << utf8_of(difference);
         f.tear_down();
     }
     if (!programs_existed)

@@ -1,0 +1,19 @@
+#pragma once
+// Pictures of windows as they are on the screen, for tests that read pixels back and for a look
+// at what a person would see.
+#include <windows.h>
+
+#include <string>
+
+#include "toolkit/memory_dc.h"
+
+// The client area of `window` as it is on the screen, opaque, in a 32-bit surface. (Without a
+// window manager Wine draws no caption, so there is no frame worth keeping.)
+bool capture_client(HWND window, sfc_memory_dc& picture);
+
+// The pixel at (x, y) of the picture.
+COLORREF picture_pixel(const sfc_memory_dc& picture, POINT at);
+
+// Saves the picture as "<name>_<dpi>dpi.bmp" under the build tree (VX_BINARY_DIR), named for the
+// screen's resolution; false when it could not be written.
+bool save_picture(const sfc_memory_dc& picture, const std::string& name);

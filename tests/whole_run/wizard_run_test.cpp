@@ -1,0 +1,221 @@
+// The wizard of the real setup program, driven as a person drives it: clicks and keys from this
+// process into the setup's windows, under a limited token as a user without full rights has. The
+// pages are kept as pictures under the build tree (wizard_<page>_<dpi>dpi.bmp).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "support/file_bytes.h"
+#include "support/installation.h"
+#include "support/machine_snapshot.h"
+#include "support/person_input.h"
+#include "support/process_runner.h"
+#include "support/screen_picture.h"
+#include "support/utf8_text.h"
+
+namespace {
+
+constexpr int next_id = 1002;
+constexpr int accept_id = 1012;
+constexpr int for_everyone_id = 1016;
+constexpr int for_myself_id = 1017;
+constexpr int location_id = 1005;  // also the progress page's view: only one page is shown at a time
+
+bool wait_until(const std::function<bool()>& condition, DWORD limit_ms = 30000)
+{
+    for (DWORD waited = 0; waited < limit_ms; waited += 100) {
+        if (condition()) return true;
+        Sleep(100);
+    }
+    return condition();
+}
+
+struct child_search {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK find_shown_child(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<child_search*>(param);
+    if (GetDlgCtrlID(window) == s->id && IsWindowVisible(window)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The control `id` of the page on show (or of the frame).
+HWND shown_control(HWND frame, int id)
+{
+    child_search s{id, nullptr};
+    EnumChildWindows(frame, find_shown_child, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+BOOL CALLBACK find_wizard(HWND window, LPARAM param)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    if (IsWindowVisible(window) && std::wstring(cls) == L"#32770" && GetDlgItem(window, next_id) != nullptr) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND wizard_on_screen()
+{
+    HWND frame = nullptr;
+    EnumWindows(find_wizard, reinterpret_cast<LPARAM>(&frame));
+    return frame;
+}
+
+std::wstring text_of(HWND window)
+{
+    wchar_t buffer[8192] = {};
+    SendMessageW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+std::wstring next_caption(HWND frame) { return text_of(GetDlgItem(frame, next_id)); }
+
+HWND focus_of(HWND frame)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info);
+    return info.hwndFocus;
+}
+
+void keep_picture(HWND frame, const std::string& page)
+{
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(300);
+    sfc_memory_dc picture;
+    EXPECT_TRUE(capture_client(frame, picture) && save_picture(picture, "wizard_" + page)) << page;
+}
+
+class wizard_run : public ::testing::Test {
+protected:
+    void SetUp() override { remove_installations(); }
+    void TearDown() override
+    {
+        if (setup_.hProcess) {
+            TerminateProcess(setup_.hProcess, 99);
+            CloseHandle(setup_.hProcess);
+            CloseHandle(setup_.hThread);
+        }
+        remove_installations();
+    }
+
+    // The demo package, started as a user without full rights starts it.
+    HWND start_wizard()
+    {
+        const std::wstring package = L"\"" + bin_folder() + L"valmox2-setup-demo.exe\"";
+        if (!start_program(bin_folder() + L"run_limited.exe", package, 0, setup_)) return nullptr;
+        HWND frame = nullptr;
+        wait_until([&] { return (frame = wizard_on_screen()) != nullptr; });
+        if (frame) bring_forward(frame);
+        return frame;
+    }
+
+    // From the welcome page to the configuration page, the licence accepted on the way.
+    void walk_to_configuration(HWND frame, bool keep_pictures)
+    {
+        if (keep_pictures) keep_picture(frame, "welcome");
+        click(GetDlgItem(frame, next_id));
+        HWND accept = nullptr;
+        ASSERT_TRUE(wait_until([&] { return (accept = shown_control(frame, accept_id)) != nullptr; }));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, next_id))) << "Next before the terms are accepted";
+        click(accept);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(frame, next_id))) << "Next once they are";
+        if (keep_pictures) keep_picture(frame, "license");
+        click(GetDlgItem(frame, next_id));
+        ASSERT_TRUE(wait_until([&] { return shown_control(frame, for_myself_id) != nullptr; }));
+    }
+
+    DWORD wait_for_end(DWORD limit_ms = 60000)
+    {
+        run_result r = wait_for(setup_.hProcess, limit_ms);
+        CloseHandle(setup_.hProcess);
+        CloseHandle(setup_.hThread);
+        setup_ = PROCESS_INFORMATION{};
+        return r.finished ? r.exit_code : 0xDEAD;
+    }
+
+    PROCESS_INFORMATION setup_{};
+};
+
+TEST_F(wizard_run, a_person_installs_for_herself_through_every_page_and_starts_the_application)
+{
+    HWND frame = start_wizard();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(walk_to_configuration(frame, true));
+    EXPECT_EQ(next_caption(frame), L"  I&nstall  ");
+
+    // A typed path gives way to the default of the choice clicked after it.
+    HWND location = shown_control(frame, location_id);
+    click(location);
+    press_keys({VK_CONTROL, 'A'});
+    type_text(L"C:\\Typed\\Elsewhere");
+    EXPECT_EQ(text_of(location), L"C:\\Typed\\Elsewhere");
+    click(shown_control(frame, for_myself_id));
+    const std::wstring mine = text_of(location);
+    EXPECT_EQ(mine + L"\\", layout_of(false).dir);
+
+    // Blanks alone are no folder: the field shakes, keeps the focus, and the page stays.
+    click(location);
+    press_keys({VK_CONTROL, 'A'});
+    type_text(L"   ");
+    click(GetDlgItem(frame, next_id));
+    Sleep(300);
+    EXPECT_NE(shown_control(frame, for_myself_id), nullptr) << "the page stayed";
+    EXPECT_EQ(focus_of(frame), location);
+
+    // Blanks around a folder are not part of it.
+    press_keys({VK_CONTROL, 'A'});
+    type_text(L"  " + mine + L"  ");
+    keep_picture(frame, "config");
+    click(GetDlgItem(frame, next_id));
+
+    // The progress page shows the procedure's lines and ends offering to start the application.
+    ASSERT_TRUE(wait_until([&] { return next_caption(frame) == L"Ru&n Valmox 2"; }, 60000)) << utf8_of(next_caption(frame));
+    const std::wstring lines = text_of(shown_control(frame, location_id));
+    EXPECT_NE(lines.find(L"has been successfully installed"), std::wstring::npos) << utf8_of(lines);
+    keep_picture(frame, "progress");
+    click(GetDlgItem(frame, next_id));
+    EXPECT_EQ(wait_for_end(), 0u);
+
+    const install_layout mine_layout = layout_of(false);
+    EXPECT_NE(read_file_bytes(mine_layout.dir + L"valmox2.exe"), "<missing>");
+    std::string runs;
+    wait_until([&] { return (runs = read_file_bytes(mine_layout.dir + L"valmox2-runs.txt")) != "<missing>"; }, 10000);
+    EXPECT_EQ(runs, std::string(running_under_wow64() ? "64" : "32") + " limited --foreground\n");
+}
+
+TEST_F(wizard_run, cancel_on_the_progress_page_takes_everything_back)
+{
+    const machine_snapshot before = take_snapshot();
+    HWND frame = start_wizard();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(walk_to_configuration(frame, false));
+    click(shown_control(frame, for_myself_id));
+    click(GetDlgItem(frame, next_id));
+    ASSERT_TRUE(wait_until([&] { return next_caption(frame) == L"Ca&ncel"; }));
+    click(GetDlgItem(frame, next_id));
+    // Asked once: the button waits, disabled, for the worker to end.
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, next_id)));
+    ASSERT_TRUE(wait_until([&] { return next_caption(frame) == L"Exit"; }, 60000));
+    const std::wstring lines = text_of(shown_control(frame, location_id));
+    EXPECT_NE(lines.find(L"Cancelling ..."), std::wstring::npos) << utf8_of(lines);
+    click(GetDlgItem(frame, next_id));
+    EXPECT_EQ(wait_for_end(), 250u);
+    const machine_snapshot after = take_snapshot();
+    for (const std::wstring& difference : snapshot_differences(before, after)) ADD_FAILURE() << utf8_of(difference);
+}
+
+}  // namespace
