@@ -244,3 +244,17 @@ extern "C" void __cxa_deleted_virtual()
 }
 
 }  // namespace __cxxabiv1
+
+// Start-up of the image. MinGW's start-up code applies "pseudo-relocations" - fix-ups for data
+// that code imported from a DLL as if it were its own - through a routine that brings the PE
+// section walker along with it. The program imports no data that way, so its list is empty and the
+// routine has nothing to do; should a change ever put an entry in the list, the program stops at
+// once rather than run with unpatched references.
+extern "C" char __RUNTIME_PSEUDO_RELOC_LIST__;
+extern "C" char __RUNTIME_PSEUDO_RELOC_LIST_END__;
+
+extern "C" void _pei386_runtime_relocator()
+{
+    if (&__RUNTIME_PSEUDO_RELOC_LIST__ != &__RUNTIME_PSEUDO_RELOC_LIST_END__)
+        fatal_error("image built with pseudo-relocations");
+}

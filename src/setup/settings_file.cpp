@@ -14,8 +14,9 @@ namespace {
 
 // The names are random; a few draws are enough to step past names that are taken.
 constexpr int name_attempts = 16;
-// Settings texts are small; anything larger was not written by the setup.
-constexpr uint64_t largest_settings_file = 1u << 20;
+// Settings texts are small; the reader takes up to 16 MiB, as it takes any whole file, and
+// refuses anything larger.
+constexpr uint64_t largest_settings_file = 16u << 20;
 
 std::wstring draw_name()
 {

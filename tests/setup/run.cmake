@@ -41,3 +41,9 @@ if(WIN32)
   # Its stand-in copy uses the temporary and local application data folders the setup uses.
   set_tests_properties(setup_restart_test PROPERTIES RESOURCE_LOCK installation)
 endif()
+
+# The elevated copy's settings-file run in process, with real files.
+vx_test(NAME setup_settings_file_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_file_run_test.cpp)
+if(WIN32)
+  vx_add_resources(setup_settings_file_run_test)  # the validation's messages come from the string table
+endif()

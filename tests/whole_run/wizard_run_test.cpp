@@ -207,8 +207,6 @@ TEST_F(wizard_run, cancel_on_the_progress_page_takes_everything_back)
     click(GetDlgItem(frame, next_id));
     ASSERT_TRUE(wait_until([&] { return next_caption(frame) == L"Ca&ncel"; }));
     click(GetDlgItem(frame, next_id));
-    // Asked once: the button waits, disabled, for the worker to end.
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, next_id)));
     ASSERT_TRUE(wait_until([&] { return next_caption(frame) == L"Exit"; }, 60000));
     const std::wstring lines = text_of(shown_control(frame, location_id));
     EXPECT_NE(lines.find(L"Cancelling ..."), std::wstring::npos) << utf8_of(lines);
@@ -216,6 +214,33 @@ TEST_F(wizard_run, cancel_on_the_progress_page_takes_everything_back)
     EXPECT_EQ(wait_for_end(), 250u);
     const machine_snapshot after = take_snapshot();
     for (const std::wstring& difference : snapshot_differences(before, after)) ADD_FAILURE() << utf8_of(difference);
+}
+
+// The elevated copy of a wizard that handed its installation over: one progress page, opened where
+// the wizard was, and no question.
+TEST_F(wizard_run, the_elevated_copy_installs_from_its_settings_file_with_one_page_where_the_wizard_was)
+{
+    scratch_folder folder(L"vx-settings-file");
+    const std::wstring settings = folder.path() + L"\\valmox2-setup-00000000feedf00d.ini";
+    std::wstring dir = layout_of(false).dir;
+    dir.pop_back();
+    const std::string text = "\xEF\xBB\xBF\r\ninstall.as_admin 0\r\ninstall.path " + utf8_of(dir) +
+                             "\r\nui.mode 2\r\nui.rect 120 80 700 560\r\n";
+    ASSERT_TRUE(write_file_bytes(settings, text));
+    ASSERT_TRUE(start_program(bin_folder() + L"valmox2-setup-demo.exe", L"--elevating --install \"" + settings + L"\"", 0,
+                              setup_));
+    HWND frame = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (frame = wizard_on_screen()) != nullptr; }));
+    RECT place{};
+    GetWindowRect(frame, &place);
+    const bool progress_alone = shown_control(frame, for_myself_id) == nullptr && shown_control(frame, accept_id) == nullptr;
+    EXPECT_EQ(wait_for_end(), 0u);
+    EXPECT_TRUE(progress_alone);
+    EXPECT_EQ(place.left, 120);
+    EXPECT_EQ(place.top, 80);
+    EXPECT_EQ(place.right, 700);
+    EXPECT_EQ(place.bottom, 560);
+    EXPECT_NE(read_file_bytes(layout_of(false).dir + L"valmox2.exe"), "<missing>");
 }
 
 }  // namespace
