@@ -243,4 +243,17 @@ TEST_F(wizard_run, the_elevated_copy_installs_from_its_settings_file_with_one_pa
     EXPECT_NE(read_file_bytes(layout_of(false).dir + L"valmox2.exe"), "<missing>");
 }
 
+// Without full rights an installation for everyone goes to an elevated copy of the setup, and the
+// wizard ends with that copy's exit code. Under Wine "runas" keeps the limited token, so the copy
+// refuses with 103; the wizard must say so instead of claiming 250 or 0 for a job it did not do.
+TEST_F(wizard_run, a_hand_over_to_the_elevated_copy_ends_with_the_copys_exit_code)
+{
+    HWND frame = start_wizard();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(walk_to_configuration(frame, false));
+    click(shown_control(frame, for_everyone_id));
+    click(GetDlgItem(frame, next_id));
+    EXPECT_EQ(wait_for_end(), 103u);
+}
+
 }  // namespace
