@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <functional>
 #include <string>
@@ -254,6 +255,80 @@ TEST_F(wizard_run, a_hand_over_to_the_elevated_copy_ends_with_the_copys_exit_cod
     click(shown_control(frame, for_everyone_id));
     click(GetDlgItem(frame, next_id));
     EXPECT_EQ(wait_for_end(), 103u);
+}
+
+BOOL CALLBACK find_browse_box(HWND window, LPARAM param)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    // The folder browser: a dialog of its own with an edit field for the path and an OK button.
+    if (IsWindowVisible(window) && std::wstring(cls) == L"#32770" && GetDlgItem(window, next_id) == nullptr &&
+        FindWindowExW(window, nullptr, L"Edit", nullptr) != nullptr && GetDlgItem(window, IDOK) != nullptr) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK find_question(HWND window, LPARAM param)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    if (IsWindowVisible(window) && std::wstring(cls) == L"#32770" && GetDlgItem(window, 1172) != nullptr) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Opens the folder browser and takes what it shows first, the desktop, with OK; answers the
+// question that follows for a folder that is not empty and returns its text ("" when none came).
+std::wstring browse_and_answer(HWND frame, const wchar_t* answer_button_caption)
+{
+    click(shown_control(frame, 1001));
+    HWND browser = nullptr;
+    if (!wait_until([&] { return EnumWindows(find_browse_box, reinterpret_cast<LPARAM>(&browser)), browser != nullptr; }, 10000))
+        return L"<no folder browser>";
+    bring_forward(browser);
+    click(GetDlgItem(browser, IDOK));
+    HWND question = nullptr;
+    if (!wait_until([&] { return EnumWindows(find_question, reinterpret_cast<LPARAM>(&question)), question != nullptr; }, 5000))
+        return L"";
+    const std::wstring text = text_of(GetDlgItem(question, 1171));
+    bring_forward(question);
+    for (int id : {1173, 1174})
+        if (text_of(GetDlgItem(question, id)) == answer_button_caption) click(GetDlgItem(question, id));
+    return text;
+}
+
+TEST_F(wizard_run, browsing_to_a_folder_that_is_not_empty_asks_before_taking_it)
+{
+    // The desktop holds a file of this test's, so that it is not empty whatever else it holds.
+    wchar_t desktop_path[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop_path), S_OK);
+    const std::wstring desktop = desktop_path;
+    const std::wstring marker = desktop + L"\\vx-browse-marker.txt";
+    ASSERT_TRUE(write_file_bytes(marker, "x"));
+    struct removed_at_end {
+        const std::wstring& path;
+        ~removed_at_end() { DeleteFileW(path.c_str()); }
+    } marker_goes{marker};
+    HWND frame = start_wizard();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(walk_to_configuration(frame, false));
+    click(shown_control(frame, for_myself_id));
+    HWND location = shown_control(frame, location_id);
+    const std::wstring before = text_of(location);
+
+    const std::wstring asked = browse_and_answer(frame, L"&No");
+    EXPECT_EQ(asked, desktop + L" exists and it is not empty.\nWould you still like to place Valmox 2 program files in it?");
+    EXPECT_EQ(text_of(location), before) << "No keeps the folder as it was";
+
+    EXPECT_EQ(browse_and_answer(frame, L"&Yes"), asked);
+    EXPECT_EQ(text_of(location), desktop);
+    bring_forward(frame);
+    press_keys({VK_ESCAPE});
+    EXPECT_EQ(wait_for_end(), 250u);
 }
 
 }  // namespace
