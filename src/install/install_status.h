@@ -10,6 +10,9 @@
 
 // Posted to the page after each text (no parameters).
 constexpr UINT status_notify_message = WM_USER + 18;
+// Posted to the page once the procedure has ended, so that the page need not wait for its next
+// look at the worker to move on.
+constexpr UINT status_done_message = WM_USER + 19;
 
 struct status_channel {
     std::deque<std::wstring>& queue;

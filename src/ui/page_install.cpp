@@ -13,6 +13,7 @@ namespace {
 
 constexpr UINT_PTR worker_timer = 4660;
 constexpr UINT worker_poll_ms = 250;
+constexpr DWORD worker_end_wait_ms = 5000;
 
 }  // namespace
 
@@ -60,6 +61,9 @@ void page_install::flush()
 bool page_install::on_message(sfc_message& message)
 {
     if (message.msg == status_notify_message) flush();
+    // The worker is past the procedure and only returning: the page moves on now rather than at
+    // its next tick, which would cost every unattended run up to a quarter of a second.
+    if (message.msg == status_done_message) check_worker(worker_end_wait_ms);
     return setup_page::on_message(message);
 }
 
@@ -80,8 +84,14 @@ bool page_install::on_next()
 
 void page_install::on_timer(UINT_PTR id)
 {
-    if (id != worker_timer) return;
-    if (worker_ && WaitForSingleObject(worker_.get(), 0) == WAIT_TIMEOUT) return;
+    if (id == worker_timer) check_worker(0);
+}
+
+void page_install::check_worker(DWORD wait_ms)
+{
+    if (!started() || ended_) return;
+    if (worker_ && WaitForSingleObject(worker_.get(), wait_ms) == WAIT_TIMEOUT) return;
+    ended_ = true;
     KillTimer(get(), worker_timer);
     worker_.reset();
     const bool succeeded = settings_.succeeded;

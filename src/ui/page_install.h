@@ -24,6 +24,7 @@ protected:
 
 private:
     void flush();
+    void check_worker(DWORD wait_ms);
     void show_end_state();
 
     sfc_hrichedit view_;
@@ -32,4 +33,5 @@ private:
     status_channel status_;
     install_job job_;
     unique_handle worker_;
+    bool ended_ = false;  // the worker's end has been dealt with
 };
