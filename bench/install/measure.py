@@ -32,7 +32,7 @@ WIN_BIN = ROOT / "build" / "win32" / "bin"
 HOST_BIN = ROOT / "build" / "host" / "bin"
 WORK = ROOT / "build" / "install-bench"
 
-# What the hidden per-user install of ours leaves behind (product.h, install/uninstall_registration.h).
+# What the hidden per-user install of ours leaves behind (product.h, setup/uninstall_registration.h).
 OURS_FOLDER = r"%USERPROFILE%\Program Files\Valmox 2"
 OURS_GROUP = "Valmox 2"
 OURS_UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Valmox2"

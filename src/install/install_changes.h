@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "install/kept_files.h"
+#include "setup/kept_files.h"
 #include "platform/registry.h"
 
 // A key the installation writes into: a key that was there keeps its values through a rollback

@@ -10,6 +10,11 @@
 
 // String table
 #define IDS_PACKAGE_CORRUPTED 101
+// The update: its question, its result, and the early-beta refusal.
+#define IDS_UPDATE_QUESTION 102
+#define IDS_UPDATE_FAILED 104
+#define IDS_UPDATE_SUCCEEDED 105
+#define IDS_EARLY_BETA_SERVICE 106
 #define IDS_SIGNATURE_UNVERIFIED 108
 #define IDS_PACKAGE_NOT_FOUND 110
 
@@ -38,8 +43,6 @@
 
 // Texts of the windows and pages
 #define IDS_FOLDER_NOT_EMPTY 103
-#define IDS_UPDATE_FAILED 104
-#define IDS_UPDATE_DONE 105
 #define IDS_BROWSE_TITLE 200
 #define IDS_INSTALL_BUTTON 201
 #define IDS_CANCEL_BUTTON 202
@@ -48,3 +51,10 @@
 #define IDS_RUN_APP 205
 #define IDS_EXIT 206
 #define IDS_RESTART_FAILED 401
+
+// Why an update failed: the update's failure mark is the identifier of its text.
+#define IDS_UPDATE_NO_EXE_FOLDER 300
+#define IDS_UPDATE_NO_LOCATION 301
+#define IDS_UPDATE_STILL_RUNNING 302
+#define IDS_UPDATE_EXE_NOT_WRITTEN 303
+#define IDS_UPDATE_FILES_NOT_WRITTEN 304

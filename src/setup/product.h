@@ -20,6 +20,13 @@ constexpr int app_icon_id = IDI_APP;
 // The installed application's service.
 constexpr wchar_t service_name[] = L"valmox2";
 
+// Beta builds are named "Valmox 2 (Beta release <minor>)" in the list of installed programs.
+constexpr wchar_t beta_display_prefix[] = L"Valmox 2 (Beta release";
+// Betas before this one kept the service's configuration elsewhere: an update cannot move it.
+constexpr unsigned first_movable_service_beta = 60;
+// The undo record in the program folder.
+constexpr wchar_t undo_record_name[] = L"uninstall.dat";
+
 // The uninstall registration, under HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE.
 constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2";
 constexpr wchar_t publisher[] = L"Norvane SA";

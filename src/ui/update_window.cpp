@@ -72,7 +72,7 @@ void update_window::report_outcome()
         if (!why.empty()) text += L"\n" + why;
         (void)message_box(text, mb_ok | mb_icon_warning | mb_to_front | mb_taskbar_button);
     } else if (settings_.ui_mode == ui_interactive) {
-        (void)message_box(string_or_nothing(IDS_UPDATE_DONE), mb_ok | mb_to_front | mb_taskbar_button);
+        (void)message_box(string_or_nothing(IDS_UPDATE_SUCCEEDED), mb_ok | mb_to_front | mb_taskbar_button);
     }
 }
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "install/creation_stamp.h"
+#include "setup/creation_stamp.h"
 #include "install/folder_copy.h"
-#include "install/kept_files.h"
+#include "setup/kept_files.h"
 #include "install/shortcut.h"
-#include "install/uninstall_registration.h"
-#include "install/write_whole_file.h"
+#include "setup/uninstall_registration.h"
+#include "setup/write_whole_file.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "setup/product.h"

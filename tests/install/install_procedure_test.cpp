@@ -11,7 +11,7 @@
 
 #include "install/install_procedure.h"
 #include "install/install_worker.h"
-#include "install/undo_record.h"
+#include "setup/undo_record.h"
 #include "log/utf8.h"
 #include "package/archive_parse.h"
 #include "package/archive_reader.h"

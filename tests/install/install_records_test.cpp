@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "install/creation_stamp.h"
-#include "install/display_name.h"
-#include "install/undo_record.h"
+#include "setup/creation_stamp.h"
+#include "setup/display_name.h"
+#include "setup/undo_record.h"
 #include "log/utf8.h"
 
 namespace {

@@ -64,8 +64,41 @@ install_layout layout_of(bool for_everyone)
     return l;
 }
 
+std::vector<app_instance> app_instances()
+{
+    std::vector<app_instance> found;
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"Valmox2.StandIn", nullptr); window;
+         window = FindWindowExW(HWND_MESSAGE, window, L"Valmox2.StandIn", nullptr)) {
+        app_instance instance;
+        GetWindowThreadProcessId(window, &instance.process_id);
+        wchar_t title[MAX_PATH * 2] = {};
+        GetWindowTextW(window, title, MAX_PATH * 2);
+        instance.path = title;
+        found.push_back(instance);
+    }
+    return found;
+}
+
+void close_app_instances()
+{
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"Valmox2.StandIn", nullptr); window;
+         window = FindWindowExW(HWND_MESSAGE, nullptr, L"Valmox2.StandIn", nullptr)) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (!process)
+            break;
+        const DWORD ended = WaitForSingleObject(process, 30000);
+        CloseHandle(process);
+        if (ended != WAIT_OBJECT_0)
+            break;
+    }
+}
+
 void remove_installation(const install_layout& l)
 {
+    close_app_instances();
     const std::string record = read_file_bytes(l.dir + L"uninstall.dat");
     std::vector<std::wstring> folders;
     size_t at = 0;

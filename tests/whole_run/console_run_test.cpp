@@ -147,19 +147,53 @@ TEST(console_run, the_version_of_the_e_file_chooses_the_logged_branch)
         bool update;
         bool install;
     } cases[] = {
-        {L"valmox2.exe", 350u, true, false},
+        {L"valmox2.exe", 0u, true, false},
         {L"version-0\\valmox2.exe", 0u, false, true},
         {L"uninstall.exe", 107u, false, false},  // no version resource: no branch is taken
     };
     for (const auto& c : cases) {
-        console_run r = run_with_console(L"--console --hidden -e \"" + bin_folder() + c.file + L"\"");
+        // A copy: the update writes over the file it is given.
+        scratch_folder folder(L"vx-console-e");
+        const std::wstring copy = folder / L"valmox2.exe";
+        ASSERT_TRUE(CopyFileW((bin_folder() + c.file).c_str(), copy.c_str(), FALSE));
+        console_run r = run_with_console(L"--console --hidden -e \"" + copy + L"\"");
         remove_installations();
         ASSERT_TRUE(r.finished) << c.file;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.file;
         EXPECT_NE(r.screen.find(L"3 Extracting license.rtf..."), std::wstring::npos) << r.screen;
         EXPECT_EQ(count(r.screen, update_line), c.update ? 1u : 0u) << r.screen;
         EXPECT_EQ(count(r.screen, install_line), c.install ? 1u : 0u) << r.screen;
+        // -e names the copy: the registration is not read.
+        EXPECT_EQ(r.screen.find(L"uninstall key is present"), std::wstring::npos) << r.screen;
         EXPECT_NE(r.screen.find(L"Completed with " + std::to_wstring(c.exit_code)), std::wstring::npos) << r.screen;
+    }
+}
+
+TEST(console_run, an_installed_copy_is_found_and_updated)
+{
+    // Installed by the setup itself, for one user and for everyone; the current user's wins.
+    const struct {
+        const wchar_t* install;
+        const wchar_t* root;
+    } cases[] = {
+        {L"-Q --as-user", L"HKCU"},
+        {L"-Q --as-admin", L"HKLM"},
+    };
+    for (const auto& c : cases) {
+        const install_layout l = layout_of(std::wstring(c.root) == L"HKLM");
+        ASSERT_EQ(run_program(bin_folder() + L"valmox2-setup-demo.exe", c.install).exit_code, 0u);
+        console_run r = run_with_console(L"--console --hidden");
+        remove_installations();
+        ASSERT_TRUE(r.finished) << c.root;
+        EXPECT_EQ(r.exit_code, 0u) << r.screen;
+        for (const std::wstring& line :
+             {std::wstring(L"3 ") + c.root + L" uninstall key is present", std::wstring(L"3 Version from registry: [Valmox 2 / Release 81.23]"),
+              L"3 InstallLocation: [" + l.dir + L"]", std::wstring(L"3 Version from exe: 1.81.23.0"),
+              std::wstring(L"3 Running in 'update' mode..."), std::wstring(L"3 Commencing update..."),
+              L"3 Updating default exe - " + l.dir + L"valmox2.exe", std::wstring(L"3 Exe is now available"),
+              std::wstring(L"3 Saved the undo info"), std::wstring(L"3 Update completed")})
+            EXPECT_EQ(count(r.screen, line), 1u) << line << "\n" << r.screen;
+        EXPECT_EQ(r.screen.find(L"'install' mode"), std::wstring::npos) << r.screen;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/dialog_driver.h"
+#include "support/file_bytes.h"
 #include "support/installation.h"
 #include "support/process_runner.h"
 #include "support/test_packages.h"
@@ -114,22 +115,29 @@ TEST(validation_run, the_setup_without_a_package_is_refused)
 
 TEST(validation_run, the_version_of_the_e_file_chooses_the_branch)
 {
-    // Read after the licence: a real version names an installed copy (the update branch, which
-    // ends with 350 in this build), 0.0.0.0 names none (the install branch installs: 0), and a
-    // file without a version resource ends the run with 107. None of them shows a window.
+    // Read after the licence: a real version names an installed copy (the update branch replaces
+    // it: 0), 0.0.0.0 names none (the install branch installs: 0), and a file without a version
+    // resource ends the run with 107. None of them shows a window. Each file is a copy, since the
+    // update writes over the file it is given.
     const struct {
         const wchar_t* file;  // below the programs' folder
         DWORD exit_code;
+        bool replaced;
     } cases[] = {
-        {L"valmox2.exe", 350u},
-        {L"version-0\\valmox2.exe", 0u},
-        {L"uninstall.exe", 107u},  // the stand-in uninstaller carries no version resource
+        {L"valmox2.exe", 0u, true},
+        {L"version-0\\valmox2.exe", 0u, false},
+        {L"uninstall.exe", 107u, false},  // the stand-in uninstaller carries no version resource
     };
     for (const auto& c : cases) {
-        driven_run r = run_hidden(L"good", L" -e \"" + bin_folder() + c.file + L"\"");
+        scratch_folder folder(L"vx-e-file");
+        const std::wstring copy = folder / L"valmox2.exe";
+        ASSERT_TRUE(CopyFileW((bin_folder() + c.file).c_str(), copy.c_str(), FALSE));
+        const std::string before = read_file_bytes(copy);
+        driven_run r = run_hidden(L"good", L" -e \"" + copy + L"\"");
         ASSERT_TRUE(r.finished) << c.file;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.file;
         EXPECT_TRUE(r.dialogs.empty()) << c.file;
+        EXPECT_EQ(read_file_bytes(copy) != before, c.replaced) << c.file;
         remove_installations();
     }
 }

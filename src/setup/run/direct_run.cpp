@@ -1,14 +1,19 @@
 #include "setup/run/direct_run.h"
 
+#include "log/load_string.h"
 #include "package/archive_reader.h"
 #include "platform/file_version.h"
+#include "setup/detection_rules.h"
 #include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
+#include "setup/installation_detection.h"
 #include "setup/run/setup_app.h"
+#include "setup/run/update_run.h"
 #include "setup/run/wizard_run.h"
 #include "setup/validation_message.h"
 #include "ui/message_box.h"
 #include "ui/validate_window.h"
+#include "update/update_procedure.h"
 
 namespace {
 
@@ -18,13 +23,33 @@ void show_failure(const std::wstring& text)
     (void)message_box(text, mb_ok | mb_icon_warning);
 }
 
+// Yes is the default: the user started the setup to get the new release.
+bool confirm_update(const update_settings& update)
+{
+    const std::wstring text = fill_in_name(load_string(IDS_UPDATE_QUESTION), update.display_name);
+    return message_box(text, mb_yes_no | mb_default_first | mb_to_front) == answer_yes;
+}
+
 int run_update_branch(setup_app& app)
 {
-    // Updating an installed copy comes with the update engine; until then nothing is changed,
-    // and the log says why the run ends without an update.
-    app.context.log().write(3, "Running in 'update' mode...\n");
-    app.context.log().write(0, "Updating is not supported by this build\n");
-    return exit_update_failed;
+    setup_context2& ctx = app.context;
+    ctx.log().write(3, "Running in 'update' mode...\n");
+    if (is_early_beta_service(app.update)) {
+        (void)message_box_string(IDS_EARLY_BETA_SERVICE, mb_ok | mb_to_front);
+        return exit_early_beta_service;
+    }
+    if (ctx.ui_mode == ui_interactive && !confirm_update(app.update))
+        return exit_update_declined;
+    if (app.update.as_admin && ctx.needs_elevation) {
+        restart_outcome outcome;
+        if (!restart_for_update(ctx, app.update, outcome))
+            return exit_update_restart_failed;
+        // Unattended, the copy's exit code is this run's, as for an installation: a deployment
+        // tool learns whether the update happened. The user of an interactive run saw the copy's
+        // own messages.
+        return ctx.ui_mode == ui_interactive ? exit_success : static_cast<int>(outcome.exit_code);
+    }
+    return run_update_in_window(app) != update_succeeded ? exit_update_failed : exit_success;
 }
 
 int run_install_branch(setup_app& app)
@@ -70,10 +95,9 @@ int run_direct(setup_app& app)
     }
     close_validation_window();
 
-    // Only an executable named with -e is found for now: detecting a registered installation
-    // comes with the update engine, so without -e the install branch always runs.
-    if (!app.update.this_exe.empty() &&
-        !read_file_version(app.update.this_exe.c_str(), app.update.version, &ctx.errors()))
+    if (app.update.this_exe.empty())
+        detect_installation(app.update);
+    else if (!read_file_version(app.update.this_exe.c_str(), app.update.version, &ctx.errors()))
         return exit_extraction_failed;
 
     if (!app.update.version.is_zero())

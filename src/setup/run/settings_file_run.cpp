@@ -8,9 +8,11 @@
 #include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
 #include "setup/run/setup_app.h"
+#include "setup/run/update_run.h"
 #include "setup/run/wizard_run.h"
 #include "setup/settings_file.h"
 #include "setup/validation_message.h"
+#include "update/update_procedure.h"
 
 namespace {
 
@@ -80,9 +82,7 @@ int run_update_settings(setup_app& app, const std::string& text, const std::stri
     case package_check::redirection_failed: return exit_update_settings_redirection_failed;
     case package_check::passed: break;
     }
-    // The update procedure comes with the update engine; until then the job is refused.
-    ctx.log().write(0, "Updating is not supported by this build\n");
-    return exit_update_settings_failed;
+    return run_update_in_window(app) != update_succeeded ? exit_update_settings_failed : exit_success;
 }
 
 }  // namespace

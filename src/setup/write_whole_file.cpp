@@ -1,8 +1,8 @@
-#include "install/write_whole_file.h"
+#include "setup/write_whole_file.h"
 
 #include <windows.h>
 
-#include "install/stamp_clock.h"
+#include "setup/stamp_clock.h"
 #include "platform/file_handle.h"
 #include "platform/long_path.h"
 

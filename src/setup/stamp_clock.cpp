@@ -1,8 +1,8 @@
-#include "install/stamp_clock.h"
+#include "setup/stamp_clock.h"
 
 #include <cstdint>
 
-#include "install/creation_stamp.h"
+#include "setup/creation_stamp.h"
 
 FILETIME current_creation_stamp()
 {

@@ -1,4 +1,4 @@
-#include "install/kept_files.h"
+#include "setup/kept_files.h"
 
 #include <windows.h>
 

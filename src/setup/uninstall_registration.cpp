@@ -1,7 +1,7 @@
-#include "install/uninstall_registration.h"
+#include "setup/uninstall_registration.h"
 
-#include "install/display_name.h"
-#include "install/stamp_clock.h"
+#include "setup/display_name.h"
+#include "setup/stamp_clock.h"
 #include "platform/file_version.h"
 #include "platform/quote_arg.h"
 #include "platform/registry.h"

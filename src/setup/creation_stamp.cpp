@@ -1,4 +1,4 @@
-#include "install/creation_stamp.h"
+#include "setup/creation_stamp.h"
 
 namespace {
 

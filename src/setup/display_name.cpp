@@ -1,4 +1,4 @@
-#include "install/display_name.h"
+#include "setup/display_name.h"
 
 #include "log/format.h"
 #include "setup/product.h"

@@ -1,4 +1,4 @@
-#include "install/undo_record.h"
+#include "setup/undo_record.h"
 
 #include "ini/ini_text.h"
 #include "log/utf8.h"
