@@ -19,6 +19,10 @@ if(WIN32)
     -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables>)
   # Nothing asks an object for its type at run time: no type descriptions for the classes.
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
+  # No private variants of functions specialised for one file's callers (".isra" and ".constprop"
+  # clones): they are never shared between files, so the library's string members, instantiated in
+  # every file, came back as a dozen private copies each.
+  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-fno-ipa-sra -fno-ipa-cp-clone>)
   # How the C++ library headers are used: strings instantiated in the program, msvcrt's printf.
   target_compile_options(vx_flags INTERFACE
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/log/cxx_library_config.h>")
