@@ -12,10 +12,10 @@ if(WIN32)
   target_compile_definitions(vx_flags INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600 WINVER=0x0600 _WIN32_IE=0x0600)
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-municode>)
-  # The setup program is downloaded by every user: code for size (after the build type's -O level,
-  # so it wins), one section per function and object so the link can drop what nothing calls, and
+  # The setup program is downloaded by every user: code for size, as small as the compiler makes it
+  # (after the build type's -O level, so it wins; the decoder, the one hot loop, says otherwise), one section per function and object so the link can drop what nothing calls, and
   # no unwind tables - the code is built without exceptions and nothing unwinds through it.
-  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-Os -ffunction-sections
+  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-Oz -ffunction-sections
     -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables>)
   # Nothing asks an object for its type at run time: no type descriptions for the classes.
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)

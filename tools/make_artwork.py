@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's own artwork: the application icon (16, 32 and 48 pixels, 32-bit BMP
-entries that Windows XP reads too) and the PNG logo. Usage: make_artwork.py ICON.ico LOGO.png"""
+"""Draws the program's own artwork: the application icon (16, 32 and 48 pixels, BMP entries that
+Windows XP reads too) and the PNG logo. Usage: make_artwork.py ICON.ico LOGO.png"""
 import math
 import struct
 import sys
@@ -30,23 +30,34 @@ def shape(size, x, y):
 
 
 def icon_entry(size):
-    rows = []
+    """One icon image as an 8-bit BMP with a palette of just the colours it uses. The mark is
+    either opaque or clear (the AND mask says which), with a few dozen colours: the palette form
+    shows exactly what a 32-bit image would, in a third of the bytes - and the icon travels in a
+    program that every user downloads."""
+    pixels = [[shape(size, x, y) for x in range(size)] for y in range(size)]
+    palette = sorted({(r, g, b) for row in pixels for (r, g, b, a) in row if a != 0} | {(0, 0, 0)})
+    assert len(palette) <= 256, "the mark has more colours than an 8-bit palette holds"
+    index = {colour: i for i, colour in enumerate(palette)}
+    stride = (size + 3) // 4 * 4
+    rows = bytearray()
     for y in range(size - 1, -1, -1):  # bottom-up
-        row = bytearray()
+        row = bytearray(stride)
         for x in range(size):
-            r, g, b, a = shape(size, x, y)
-            row += bytes((b, g, r, a))
-        rows.append(bytes(row))
+            r, g, b, a = pixels[y][x]
+            # A clear pixel is black in the image and set in the mask: the screen shows through.
+            row[x] = index[(r, g, b)] if a != 0 else index[(0, 0, 0)]
+        rows += row
     mask_stride = ((size + 31) // 32) * 4
     mask = bytearray()
     for y in range(size - 1, -1, -1):
         bits = bytearray(mask_stride)
         for x in range(size):
-            if shape(size, x, y)[3] == 0:
+            if pixels[y][x][3] == 0:
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    return header + b"".join(rows) + bytes(mask)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 8, 0, 0, 0, 0, len(palette), 0)
+    colours = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    return header + colours + bytes(rows) + bytes(mask)
 
 
 def write_icon(path):
@@ -55,7 +66,7 @@ def write_icon(path):
     out = bytearray(struct.pack("<HHH", 0, 1, len(sizes)))
     offset = 6 + 16 * len(sizes)
     for s, img in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", s, s, 0, 0, 1, 32, len(img), offset)
+        out += struct.pack("<BBBBHHII", s, s, 0, 0, 1, 8, len(img), offset)
         offset += len(img)
     for img in images:
         out += img
