@@ -61,14 +61,19 @@ std::wstring without_ampersand(std::wstring text)
     return text;
 }
 
+bool has_buttons(HWND dialog)
+{
+    controls c;
+    EnumChildWindows(dialog, collect_control, reinterpret_cast<LPARAM>(&c));
+    return !c.buttons.empty();
+}
+
 // The wizard (it has a Next button) is left alone unless it offers the button to press; windows
 // without buttons only say that the program is busy.
 bool wants_an_answer(HWND dialog, const std::wstring& press)
 {
     controls c;
     EnumChildWindows(dialog, collect_control, reinterpret_cast<LPARAM>(&c));
-    if (c.buttons.empty())
-        return false;
     if (GetDlgItem(dialog, 1002) == nullptr)
         return true;
     for (HWND b : c.buttons)
@@ -129,7 +134,15 @@ driven_run run_and_answer(const std::wstring& program, const std::wstring& argum
         EnumWindows(find_dialogs, reinterpret_cast<LPARAM>(&s));
         // Give a box a moment to lay out its controls, and answer each one once.
         for (HWND dialog : s.found) {
-            if (std::find(answered.begin(), answered.end(), dialog) != answered.end() || !wants_an_answer(dialog, press))
+            if (std::find(answered.begin(), answered.end(), dialog) != answered.end())
+                continue;
+            if (!has_buttons(dialog)) {
+                const std::wstring title = window_text(dialog);
+                if (std::find(run.busy_windows.begin(), run.busy_windows.end(), title) == run.busy_windows.end())
+                    run.busy_windows.push_back(title);
+                continue;
+            }
+            if (!wants_an_answer(dialog, press))
                 continue;
             Sleep(200);
             run.dialogs.push_back(answer(dialog, press));

@@ -18,6 +18,7 @@ struct driven_run {
     bool finished = false;
     DWORD exit_code = 0;
     std::vector<seen_dialog> dialogs;
+    std::vector<std::wstring> busy_windows;  // titles of the windows without buttons that showed
 };
 
 // Runs "<program> <arguments>", and whenever a message box of that process appears, reads its

@@ -152,11 +152,12 @@ TEST_F(update_run, unattended_runs_update_without_asking_and_the_registration_fo
     const struct {
         const wchar_t* arguments;
         bool for_everyone;
+        bool window_shown;  // the small window that says an update is under way
     } cases[] = {
-        {L"-q", false},
-        {L"--hidden", false},
-        {L"--express", true},
-        {L"-Q", true},
+        {L"-q", false, true},
+        {L"--hidden", false, false},
+        {L"--express", true, true},
+        {L"-Q", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(utf8(c.arguments));
@@ -167,6 +168,7 @@ TEST_F(update_run, unattended_runs_update_without_asking_and_the_registration_fo
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exit_code, 0u);
         EXPECT_TRUE(r.dialogs.empty());
+        EXPECT_EQ(r.busy_windows, c.window_shown ? std::vector<std::wstring>{L"Valmox 2 Update"} : std::vector<std::wstring>{});
         EXPECT_EQ(read_file_bytes(l.dir + L"valmox2.exe"), newer_app_bytes());
         EXPECT_EQ(version_of(l.dir + L"valmox2.exe"), "1.82.0.0");
         EXPECT_EQ(registration(l, L"DisplayName"), L"Valmox 2 / Release 82");
@@ -400,6 +402,22 @@ TEST_F(update_run, a_failure_among_the_files_leaves_the_machine_as_it_was)
             ADD_FAILURE() << utf8(difference);
         remove_installations();
     }
+}
+
+// The elevated copy of an update: its settings file names the job, and the update window runs it.
+TEST_F(update_run, the_elevated_copy_updates_from_its_settings_file_behind_the_update_window)
+{
+    const install_layout l = layout_of(false);
+    ASSERT_TRUE(install(false));
+    scratch_folder folder(L"vx-update-settings");
+    const std::wstring settings = folder.path() + L"\\valmox2-setup-00000000c0ffee00.ini";
+    ASSERT_TRUE(write_file_bytes(settings, "\xEF\xBB\xBF\r\nupdate.as_admin 0\r\nui.mode 2\r\n"));
+    const driven_run r = run_and_answer(newer_package(), L"--elevating --update \"" + settings + L"\"");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_TRUE(r.dialogs.empty());
+    EXPECT_EQ(r.busy_windows, std::vector<std::wstring>{L"Valmox 2 Update"});
+    EXPECT_EQ(read_file_bytes(l.dir + L"valmox2.exe"), newer_app_bytes());
 }
 
 }  // namespace
