@@ -2,14 +2,15 @@
 
 void post_status(status_channel& status, const std::wstring& text, DWORD pause_ms)
 {
-    if (!status.window)
+    const HWND window = status.window.load();
+    if (!window)
         return;
     {
         scoped_lock hold(status.lock);
         status.queue.push_back(text);
     }
     // Posted after the lock is left, so that the page never waits on the worker.
-    PostMessageW(status.window, status_notify_message, 0, 0);
+    PostMessageW(window, status_notify_message, 0, 0);
     if (pause_ms != 0 && status.paced)
         Sleep(pause_ms);
 }

@@ -3,6 +3,7 @@
 // announced by a posted message, paced by a pause so that each line can be read.
 #include <windows.h>
 
+#include <atomic>
 #include <deque>
 #include <string>
 
@@ -17,7 +18,9 @@ constexpr UINT status_done_message = WM_USER + 19;
 struct status_channel {
     std::deque<std::wstring>& queue;
     critical_section lock;
-    HWND window = nullptr;  // no window: nobody listens, and nothing is queued
+    // No window: nobody listens, and nothing is queued. The page may arrive while the procedure
+    // already runs.
+    std::atomic<HWND> window{nullptr};
     bool paced = true;      // false: the pauses are skipped (nobody reads them)
 
     explicit status_channel(std::deque<std::wstring>& texts) : queue(texts) {}

@@ -20,8 +20,8 @@ DWORD WINAPI install_thread(void* parameter)
     install_procedure(job);
     if (switched)
         (void)revert_fs_redirection(saved, &ctx.errors());
-    if (job.status.window)
-        PostMessageW(job.status.window, status_done_message, 0, 0);
+    if (const HWND window = job.status.window.load())
+        PostMessageW(window, status_done_message, 0, 0);
     return 0;
 }
 

@@ -42,9 +42,28 @@ void page_install::on_enter()
     frame().exit_button.show(SW_HIDE);
     flush();
     status_.window = get();
-    // Without a worker the first tick finds nothing running and the page ends unsuccessful.
-    (void)start_install_worker(job_, worker_, &context_.errors());
+    const bool early = worker_started_;
+    if (!early) {
+        worker_started_ = true;
+        // Without a worker the first tick finds nothing running and the page ends unsuccessful.
+        (void)start_install_worker(job_, worker_, &context_.errors());
+    }
     SetTimer(get(), worker_timer, worker_poll_ms, nullptr);
+    // A procedure that ended before the page was there had nobody to tell.
+    if (early) check_worker(0);
+}
+
+void page_install::start_early()
+{
+    if (worker_started_) return;
+    worker_started_ = true;
+    (void)start_install_worker(job_, worker_, &context_.errors());
+}
+
+bool page_install::wait_for_worker()
+{
+    if (worker_) WaitForSingleObject(worker_.get(), INFINITE);
+    return settings_.succeeded;
 }
 
 void page_install::flush()

@@ -14,8 +14,13 @@ public:
     [[nodiscard]] bool create(setup_frame& frame) override;
     void on_enter() override;
     bool on_next() override;
-    // Whether the page ever started the installation.
-    bool started() const { return status_.window != nullptr; }
+    // Starts the installation before the page exists: a hidden run shows nothing, so the windows
+    // can be made while the procedure already works.
+    void start_early();
+    // Whether the installation was started.
+    bool started() const { return worker_started_; }
+    // Waits for a started installation to end; its success.
+    bool wait_for_worker();
 
 protected:
     void on_init() override;
@@ -33,5 +38,6 @@ private:
     status_channel status_;
     install_job job_;
     unique_handle worker_;
+    bool worker_started_ = false;
     bool ended_ = false;  // the worker's end has been dealt with
 };

@@ -1,6 +1,5 @@
 #include "setup/run/wizard_run.h"
 
-#include "install/install_worker.h"
 #include "setup/exit_codes.h"
 #include "setup/run/setup_app.h"
 #include "ui/main_window.h"
@@ -23,16 +22,16 @@ int run_install_wizard(setup_app& app, bool all_pages)
         wizard.add_page(config);
     }
     wizard.add_page(progress);
+    // Nobody watches a hidden run: the procedure need not wait for its windows to be made.
+    if (ctx.ui_mode == ui_hidden) progress.start_early();
     const int result = wizard.run();
     // The elevated copy did the installation: its code says how it went.
     if (config.handed_over().ran) return static_cast<int>(config.handed_over().exit_code);
-    if (result == -1 && !progress.started() && ctx.ui_mode == ui_hidden) {
+    if (result == -1 && ctx.ui_mode == ui_hidden) {
         // No desktop to hold even an invisible window (a service, a session without a display):
-        // a hidden run shows nothing anyway, so the procedure runs without one.
+        // a hidden run shows nothing anyway, and its procedure already runs without one.
         ctx.log().write(2, "No window can be created; installing without one\n");
-        status_channel status(app.install.status_queue);
-        install_job job{app.install, ctx, status};
-        return run_install_and_wait(job) ? exit_success : exit_install_incomplete;
+        return progress.wait_for_worker() ? exit_success : exit_install_incomplete;
     }
     return app.install.succeeded ? exit_success : exit_install_incomplete;
 }
