@@ -27,8 +27,13 @@ TEST(message_box_look, white_upper_area_grey_band_and_the_separator_above_it)
                             mb_yes_no | mb_icon_question | mb_default_first, 0, [&](HWND box) {
                                 RedrawWindow(box, nullptr, nullptr,
                                              RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-                                Sleep(300);
-                                captured = capture_client(box, picture);
+                                // The X server shows the box a moment after it is drawn, later still
+                                // on a busy machine: the picture is taken once the white area shows.
+                                for (int tries = 0; tries < 20; ++tries) {
+                                    Sleep(300);
+                                    captured = capture_client(box, picture);
+                                    if (captured && picture_pixel(picture, POINT{2, 2}) != RGB(0, 0, 0)) break;
+                                }
                                 RECT band_place = place_of(box, control(box, mbc_band));
                                 upper = POINT{2, 2};
                                 separator = POINT{2, band_place.top - 2};
