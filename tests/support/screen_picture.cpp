@@ -22,6 +22,7 @@ bool capture_client(HWND window, sfc_memory_dc& picture)
     GetClientRect(window, &client);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
+    picture.free();  // a new picture replaces an earlier one
     if (!picture.create(client.right, client.bottom, nullptr, true)) return false;
     HDC screen = GetDC(nullptr);
     BOOL copied = BitBlt(picture.get(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);

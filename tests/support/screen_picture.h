@@ -8,7 +8,8 @@
 #include "toolkit/memory_dc.h"
 
 // The client area of `window` as it is on the screen, opaque, in a 32-bit surface. (Without a
-// window manager Wine draws no caption, so there is no frame worth keeping.)
+// window manager Wine draws no caption, so there is no frame worth keeping.) Replaces what the
+// picture held.
 bool capture_client(HWND window, sfc_memory_dc& picture);
 
 // The pixel at (x, y) of the picture.
