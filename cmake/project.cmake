@@ -16,13 +16,13 @@ if(WIN32)
   # (after the build type's -O level, so it wins; the decoder, the one hot loop, says otherwise), one section per function and object so the link can drop what nothing calls, and
   # no unwind tables - the code is built without exceptions and nothing unwinds through it.
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-Oz -ffunction-sections
-    -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables>)
+    -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables -mpreferred-stack-boundary=2 -finline-limit=8>)
   # Nothing asks an object for its type at run time: no type descriptions for the classes.
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
   # No private variants of functions specialised for one file's callers (".isra" and ".constprop"
   # clones): they are never shared between files, so the library's string members, instantiated in
   # every file, came back as a dozen private copies each.
-  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-fno-ipa-sra -fno-ipa-cp-clone>)
+  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-fno-ipa-sra -fno-ipa-cp-clone -fno-declone-ctor-dtor>)
   # How the C++ library headers are used: strings instantiated in the program, msvcrt's printf.
   target_compile_options(vx_flags INTERFACE
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/log/cxx_library_config.h>")
@@ -123,4 +123,8 @@ function(vx_add_resources target)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/res/setup.rc)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/src/res ${CMAKE_SOURCE_DIR}/src/res)
   add_dependencies(${target} vx_artwork)
+  # The script names its data files only as resources: a change to them rebuilds it all the same.
+  set(art ${CMAKE_BINARY_DIR}/src/res)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/res/setup.rc TARGET_DIRECTORY ${target}
+    PROPERTIES OBJECT_DEPENDS "${art}/app.ico;${art}/logo.png;${art}/help.deflate")
 endfunction()

@@ -1,5 +1,6 @@
 #include "log/logger.h"
 
+#include <cstdio>
 #include <cstring>
 
 a_null_logger null_logger;
@@ -50,6 +51,38 @@ void std_fh_logger::vwrite(std::string& prefix, const char* format, va_list args
     // A console stream is unbuffered; a redirected one (a file, a pipe in tests) is flushed per
     // line so that a crash or a hard exit loses nothing already logged.
     std::fflush(stream_);
+}
+
+void memory_logger::vwrite(std::string& prefix, const char* format, va_list args)
+{
+    text += prefix;
+    // Measured first, so that a long line (a deep path) is kept whole.
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0)
+        return;
+    const size_t start = text.size();
+    text.resize(start + static_cast<size_t>(length) + 1);
+    std::vsnprintf(&text[start], static_cast<size_t>(length) + 1, format, args);
+    text.resize(start + static_cast<size_t>(length));
+}
+
+tee_logger::tee_logger(logger* first, logger* second)
+    : first_(ref_ptr<logger>::share(first)), second_(ref_ptr<logger>::share(second))
+{
+    VX_ASSERT(first_ && second_, "tee_logger needs two loggers");
+}
+
+void tee_logger::vwrite(std::string& prefix, const char* format, va_list args)
+{
+    std::string first_prefix = prefix;
+    va_list first_args;
+    va_copy(first_args, args);
+    first_->vwrite(first_prefix, format, first_args);
+    va_end(first_args);
+    second_->vwrite(prefix, format, args);
 }
 
 std::string format_time_stamp(const local_time& t)

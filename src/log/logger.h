@@ -45,6 +45,28 @@ private:
     bool no_prefix_;
 };
 
+// Keeps every line (prefix and message) in memory: the lines of a run's first moments, before
+// their file is known, and the lines tests check.
+class memory_logger : public logger {
+public:
+    void vwrite(std::string& prefix, const char* format, va_list args) override;
+
+    std::string text;
+};
+
+// Hands every line to two loggers (the console and the log file), each with its own copy of the
+// prefix and of the arguments.
+class tee_logger final : public logger {
+public:
+    // Takes its own references on both.
+    tee_logger(logger* first, logger* second);
+    void vwrite(std::string& prefix, const char* format, va_list args) override;
+
+private:
+    ref_ptr<logger> first_;
+    ref_ptr<logger> second_;
+};
+
 // The local time of one line; the bias is the zone's base bias in minutes (UTC = local + bias).
 struct local_time {
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "log/fatal.h"
+#include "log/utf8.h"
 #include "platform/handles.h"
 
 namespace {
@@ -93,4 +94,49 @@ void size_console()
     SetConsoleScreenBufferSize(output.get(), size);
     SetConsoleWindowInfo(output.get(), TRUE, &window);
     SetConsoleScreenBufferSize(output.get(), size);
+}
+
+namespace {
+
+std::string with_crlf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool write_all(HANDLE file, const std::string& bytes)
+{
+    DWORD written = 0;
+    return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+}  // namespace
+
+bool write_to_caller(const std::string& text)
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD type = output && output != INVALID_HANDLE_VALUE ? GetFileType(output) : FILE_TYPE_UNKNOWN;
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE)
+        return write_all(output, with_crlf(text));
+    // The console window it was started from: written as UTF-16, which needs no code page.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return false;
+    std::wstring wide;
+    bool written = false;
+    const unique_hfile console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+    if (console && from_utf8(with_crlf("\n" + text), wide)) {
+        DWORD count = 0;
+        written = WriteConsoleW(console.get(), wide.data(), static_cast<DWORD>(wide.size()), &count, nullptr) &&
+                  count == wide.size();
+    }
+    FreeConsole();
+    return written;
 }

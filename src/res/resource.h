@@ -8,6 +8,9 @@
 #define RT_LOGO_PNG 1000
 #define IDR_LOGO 126
 
+// The command line's help text: its length (4 bytes, little-endian), then the text as raw DEFLATE.
+#define IDR_HELP 127
+
 // String table
 #define IDS_PACKAGE_CORRUPTED 101
 // The update: its question, its result, and the early-beta refusal.

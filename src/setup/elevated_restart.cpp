@@ -93,6 +93,9 @@ std::wstring restart_tail(const setup_context2& ctx)
         tail += L"--console ";
     if (!ctx.package_path.empty() && ctx.package_path != ctx.self)
         tail += L"--package " + quote_arg(ctx.package_path) + L" ";
+    // The copy's lines go on in the same file.
+    if (!ctx.log_path.empty())
+        tail += L"--log " + quote_arg(ctx.log_path) + L" ";
     return tail;
 }
 

@@ -21,7 +21,7 @@ struct restart_outcome {
 };
 
 // "--console " when the console is open, then "--package <path> " when the package is not this
-// program itself.
+// program itself, then "--log <path> " when the run writes a log file.
 std::wstring restart_tail(const setup_context2& ctx);
 
 // True when the elevated copy was started and has ended (whatever it achieved: see outcome).

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/special_folder.h"
 #include "log/utf8.h"
 #include "platform/console.h"
@@ -11,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/token.h"
 #include "platform/wow64.h"
+#include "setup/run_log.h"
 
 setup_context2::setup_context2() : logger_(ref_ptr<logger>::share(&null_logger)) {}
 
@@ -83,19 +86,79 @@ bool setup_context2::probe(const std::wstring& app_folder_name)
 
 bool setup_context2::open_console()
 {
-    if (!is_null_logger(logger_.get()))
+    if (console_sink_)
         return false;
     // The logger chain goes in first, so that this happens once a run whatever the console does:
-    // without a console of its own the lines still reach a redirected standard output. Each new
-    // logger's first reference is adopted and given back at the end of this scope, leaving the
-    // time logger holding the stream logger and the context holding the time logger.
-    const auto out = ref_ptr<logger>::adopt(new std_fh_logger(stdout, false));
-    const auto timed = ref_ptr<logger>::adopt(make_time_logger(out.get()));
-    set_logger(timed.get());
+    // without a console of its own the lines still reach a redirected standard output.
+    console_sink_ = ref_ptr<logger>::adopt(new std_fh_logger(stdout, false));
+    chain_log_sinks();
     if (::open_console())
         size_console();
     console = true;
     return true;
+}
+
+void setup_context2::hold_log_lines()
+{
+    held_ = ref_ptr<memory_logger>::adopt(new memory_logger);
+    chain_log_sinks();
+}
+
+void setup_context2::drop_held_log_lines()
+{
+    held_.reset();
+    chain_log_sinks();
+}
+
+bool setup_context2::attach_log_stream(FILE* stream, const std::wstring& path)
+{
+    if (held_) {
+        std::fputs(held_->text.c_str(), stream);
+        std::fflush(stream);
+        held_.reset();
+    }
+    file_sink_ = ref_ptr<logger>::adopt(new std_fh_logger(stream, false));
+    log_path = path;
+    chain_log_sinks();
+    return true;
+}
+
+bool setup_context2::open_log_file(const std::wstring& path, bool append, api_error_cb* cb)
+{
+    std::wstring absolute;
+    FILE* stream = nullptr;
+    if (!absolute_log_path(path, absolute, cb) || !open_log_stream(absolute, append, stream, cb))
+        return false;
+    log_temporary = false;
+    return attach_log_stream(stream, absolute);
+}
+
+bool setup_context2::open_temporary_log_file(api_error_cb* cb)
+{
+    std::wstring path;
+    FILE* stream = nullptr;
+    if (!open_temporary_log(path, stream, cb))
+        return false;
+    log_temporary = true;
+    return attach_log_stream(stream, path);
+}
+
+// Console and file (or the held lines) share one time stamp per line.
+void setup_context2::chain_log_sinks()
+{
+    logger* file_side = file_sink_ ? file_sink_.get() : held_.get();
+    logger* console_side = console_sink_.get();
+    if (!file_side && !console_side) {
+        set_logger(nullptr);
+        return;
+    }
+    ref_ptr<logger> sinks;
+    if (file_side && console_side)
+        sinks = ref_ptr<logger>::adopt(new tee_logger(console_side, file_side));
+    else
+        sinks = ref_ptr<logger>::share(file_side ? file_side : console_side);
+    const auto timed = ref_ptr<logger>::adopt(make_time_logger(sinks.get()));
+    set_logger(timed.get());
 }
 
 void setup_context2::log_environment()

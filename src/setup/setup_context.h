@@ -34,6 +34,14 @@ public:
     [[nodiscard]] bool probe(const std::wstring& app_folder_name);
     // Switches logging to a time-stamped console; true when it did so now (at most once a run).
     bool open_console();
+    // Log lines are held in memory from the start of a run until the command line says where
+    // they go. open_log_file writes the held lines to the file (made absolute first, kept in
+    // log_path) and sends every later line there too; drop_held_log_lines forgets them when the
+    // run keeps no file. Both are for the main thread before any worker starts.
+    void hold_log_lines();
+    [[nodiscard]] bool open_log_file(const std::wstring& path, bool append, api_error_cb* cb = nullptr);
+    [[nodiscard]] bool open_temporary_log_file(api_error_cb* cb = nullptr);
+    void drop_held_log_lines();
     void log_environment();
     // Once per run; a second call is a programming error.
     [[nodiscard]] bool disable_fs_redirection();
@@ -64,8 +72,16 @@ public:
     void* fs_redirect_saved = nullptr;
     bool console = false;
     bool launched = false;
+    std::wstring log_path;       // the file every line goes to; empty when there is none
+    bool log_temporary = false;  // that file is the temporary one, removed when the run succeeds
 
 private:
+    void chain_log_sinks();
+    bool attach_log_stream(FILE* stream, const std::wstring& path);
+
+    ref_ptr<logger> console_sink_;
+    ref_ptr<logger> file_sink_;
+    ref_ptr<memory_logger> held_;
     ref_ptr<logger> logger_;
     api_error_logger errors_;
 };

@@ -120,3 +120,26 @@ TEST(logger_death, broken_reference_counts_abort)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(logger, tee_gives_both_loggers_the_same_time_stamped_line)
+{
+    // The arguments are read once per logger: a tee that handed the same argument list on twice
+    // would print garbage (or crash) in the second.
+    auto* console = new capture_logger;
+    auto* file = new capture_logger;
+    auto* tee = new tee_logger(console, file);
+    auto* timed = new time_logger(tee, &fixed_time);
+    const std::string long_path(3000, 'x');
+    timed->write(0, "%s() failed with %d, %s\n", "CreateFile", 5, long_path.c_str());
+    const std::string expected = "2026.12.03 04:05:06.007 (UTC+1) 0 CreateFile() failed with 5, " + long_path + "\n";
+    EXPECT_EQ(console->text, expected);
+    EXPECT_EQ(file->text, expected);
+    EXPECT_TRUE(timed->release());
+    EXPECT_TRUE(tee->release());
+    EXPECT_TRUE(console->release());
+    EXPECT_TRUE(file->release());
+}
+
+}  // namespace

@@ -1,20 +1,11 @@
 #pragma once
-#include <cstdio>
 #include <string>
 
 #include "log/logger.h"
 
 // Collects every line (prefix and message) in memory, for tests that check what was logged.
-class capture_logger final : public logger {
+class capture_logger final : public memory_logger {
 public:
-    void vwrite(std::string& prefix, const char* format, va_list args) override
-    {
-        char buffer[4096];
-        int n = vsnprintf(buffer, sizeof buffer, format, args);
-        text += prefix;
-        if (n > 0)
-            text.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
-    }
     bool contains(const std::string& part) const { return text.find(part) != std::string::npos; }
     size_t count(const std::string& part) const
     {
@@ -23,6 +14,4 @@ public:
             ++found;
         return found;
     }
-
-    std::string text;
 };

@@ -15,6 +15,11 @@ struct option {
     option_action apply;
 };
 
+void help_option(setup_app& app, const wchar_t*)
+{
+    app.show_help = true;
+}
+
 void open_console_option(setup_app& app, const wchar_t*)
 {
     if (app.context.open_console())
@@ -45,6 +50,10 @@ const option options[] = {
     {L"--as-user", false, [](setup_app& app, const wchar_t*) { app.install.as_admin = false; }},
     // Starts the application at the end of an installation.
     {L"--auto-launch", false, [](setup_app& app, const wchar_t*) { app.install.launch_app = true; }},
+    {L"--log", true, [](setup_app& app, const wchar_t* v) { app.log_file = v; }},
+    {L"--help", false, help_option},
+    {L"-h", false, help_option},
+    {L"/?", false, help_option},
     {L"-e", true,
      [](setup_app& app, const wchar_t* v) {
          app.update.this_exe = v;
@@ -69,17 +78,21 @@ bool parse_command_line(int argc, wchar_t** argv, setup_app& app)
         const option* o = find_option(argv[i]);
         if (!o) {
             app.context.log().write(0, "    Unrecognized parameter\n");
+            app.context.log().write(0, "    Run with --help for the options\n");
             return false;
         }
         const wchar_t* value = nullptr;
         if (o->takes_value) {
             if (i + 1 >= argc) {
                 app.context.log().write(0, "    Parameter is missing its argument\n");
+                app.context.log().write(0, "    Run with --help for the options\n");
                 return false;
             }
             value = argv[++i];  // a value is never logged nor taken for an option
         }
         o->apply(app, value);
+        if (app.show_help)
+            return true;  // what follows is not read: the help is all this run does
     }
     return true;
 }

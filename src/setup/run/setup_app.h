@@ -16,6 +16,8 @@ struct setup_app {
 
     int32_t setup_mode = mode_direct;
     std::wstring settings_path;
+    std::wstring log_file;   // --log: every line goes to this file as well
+    bool show_help = false;  // --help, -h or /?: the help text and nothing else
     setup_context2 context;
     install_settings install;
     update_settings update;

@@ -15,6 +15,8 @@
 #include "setup/product.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/settings_file_run.h"
+#include "setup/run/help_text.h"
+#include "log/utf8.h"
 
 namespace {
 
@@ -53,8 +55,47 @@ void flash_console()
     FlashWindowEx(&flash);
 }
 
-int finish(const setup_app& app, int code)
+// Where the log lines of the run go besides the console: the --log file (appended to by the
+// elevated copy, emptied first otherwise), or for an express or hidden run a file in the
+// temporary folder. The lines of the start-up, held so far, go in first. False when the --log
+// file cannot be written: the run would go on without the record its caller asked for.
+bool settle_log(setup_app& app)
 {
+    setup_context2& ctx = app.context;
+    if (app.show_help) {
+        ctx.drop_held_log_lines();  // the help touches nothing, not even a log file
+        return true;
+    }
+    if (!app.log_file.empty()) {
+        if (ctx.open_log_file(app.log_file, ctx.elevating, &ctx.errors()))
+            return true;
+        ctx.log().write(0, "Cannot write the log file\n");
+        ctx.drop_held_log_lines();
+        return false;
+    }
+    if (ctx.ui_mode == ui_interactive || !ctx.open_temporary_log_file(&ctx.errors()))
+        ctx.drop_held_log_lines();
+    return true;
+}
+
+// The temporary log stays only when the run failed; the file is deleted while still open (it
+// goes when the process ends), since workers may log to it until then.
+void settle_temporary_log(setup_app& app, int code)
+{
+    setup_context2& ctx = app.context;
+    if (!ctx.log_temporary)
+        return;
+    if (code != exit_success) {
+        ctx.log().write(2, "The log is kept in %s\n", to_utf8(ctx.log_path).c_str());
+        return;
+    }
+    if (!DeleteFileW(ctx.log_path.c_str()))
+        ctx.errors().report("DeleteFile", GetLastError(), ctx.log_path);
+}
+
+int finish(setup_app& app, int code)
+{
+    settle_temporary_log(app, code);
     if (app.context.console) {
         flash_console();
         std::printf("\nCompleted with %d\n\nPress Enter to exit...\n", code);
@@ -71,13 +112,17 @@ int setup_main(int argc, wchar_t** argv)
     // Never destroyed: windows, workers and the loggers may still use it while the process ends.
     auto* app = new setup_app;
     setup_context2& ctx = app->context;
+    ctx.hold_log_lines();
 
     if (!ctx.probe(product::app_folder_name))
         return finish(*app, exit_probe_failed);
     if (console_requested_by_keys() && ctx.open_console())
         ctx.log().write(3, "--- Valmox 2 setup log ---\n");
-    if (!parse_command_line(argc, argv, *app))
+    const bool parsed = parse_command_line(argc, argv, *app);
+    if (!settle_log(*app) || !parsed)
         return finish(*app, exit_bad_command_line);
+    if (app->show_help)
+        return finish(*app, show_help(*app));
     ctx.log_environment();
     if (ctx.elevating && ctx.needs_elevation) {
         // The elevated copy did not get full rights: the parent reports the failed restart, so
