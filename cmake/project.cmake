@@ -128,3 +128,22 @@ function(vx_add_resources target)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/res/setup.rc TARGET_DIRECTORY ${target}
     PROPERTIES OBJECT_DEPENDS "${art}/app.ico;${art}/logo.png;${art}/help.deflate")
 endfunction()
+
+# vx_merge_small_sections(target)
+# Links target with the toolchain's default script changed so that the run-time's thread-local
+# template and start-up tables live in .data instead of two sections of their own (a kilobyte of
+# file padding for 56 bytes; see tools/merge-small-sections.py). The script is made once, from the
+# linker in use, when the tree is configured.
+function(vx_merge_small_sections target)
+  set(script ${CMAKE_BINARY_DIR}/link/merged-sections.x)
+  if(NOT EXISTS ${script})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/link)
+    execute_process(COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/merge-small-sections.py ${CMAKE_LINKER} ${script}
+      RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "Could not make the linker script ${script}")
+    endif()
+  endif()
+  target_link_options(${target} PRIVATE -Wl,-T,${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()

@@ -9,6 +9,7 @@
 #include "setup/installation_detection.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
+#include "setup/run/validation_in_parallel.h"
 #include "setup/run/wizard_run.h"
 #include "setup/validation_message.h"
 #include "ui/message_box.h"
@@ -77,7 +78,7 @@ int run_direct(setup_app& app)
 
     if (ctx.ui_mode < ui_hidden) show_validation_window();
     std::wstring message;
-    if (!validate_package(ctx, message)) {
+    if (!validate_while_warming_up(ctx, message)) {
         close_validation_window();
         show_failure(message);
         return exit_validation_failed;

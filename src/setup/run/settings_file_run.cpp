@@ -9,6 +9,7 @@
 #include "setup/exit_codes.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
+#include "setup/run/validation_in_parallel.h"
 #include "setup/run/wizard_run.h"
 #include "setup/settings_file.h"
 #include "setup/validation_message.h"
@@ -32,7 +33,7 @@ enum class package_check { passed, validation_failed, redirection_failed };
 package_check check_package(setup_context2& ctx)
 {
     std::wstring message;
-    if (!validate_package(ctx, message)) return package_check::validation_failed;
+    if (!validate_while_warming_up(ctx, message)) return package_check::validation_failed;
     if (!ctx.disable_fs_redirection()) return package_check::redirection_failed;
     return package_check::passed;
 }
