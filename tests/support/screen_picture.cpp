@@ -35,24 +35,31 @@ bool capture_client(HWND window, sfc_memory_dc& picture)
     return true;
 }
 
-COLORREF picture_pixel(const sfc_memory_dc& picture, POINT at)
+uint32_t section_pixel(HBITMAP bitmap, int x, int y)
 {
     DIBSECTION section{};
-    if (!read_section(picture.bitmap(), section)) return CLR_INVALID;
-    const int row = section.dsBmih.biHeight > 0 ? section.dsBm.bmHeight - at.y - 1 : at.y;
+    if (!read_section(bitmap, section)) return 0xDEADBEEF;
+    const int row = section.dsBmih.biHeight > 0 ? section.dsBm.bmHeight - y - 1 : y;
     uint32_t bgra = 0;
     std::memcpy(&bgra,
                 static_cast<const uint8_t*>(section.dsBm.bmBits) + size_t(row) * size_t(section.dsBm.bmWidthBytes) +
-                    size_t(at.x) * 4,
+                    size_t(x) * 4,
                 4);
+    return bgra;
+}
+
+COLORREF picture_pixel(const sfc_memory_dc& picture, POINT at)
+{
+    const uint32_t bgra = section_pixel(picture.bitmap(), at.x, at.y);
+    if (bgra == 0xDEADBEEF) return CLR_INVALID;
     return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
 }
 
-bool save_picture(const sfc_memory_dc& picture, const std::string& name)
+bool save_section(HBITMAP bitmap, const std::string& file_name)
 {
     const char* tree = std::getenv("VX_BINARY_DIR");
     DIBSECTION section{};
-    if (tree == nullptr || !read_section(picture.bitmap(), section)) return false;
+    if (tree == nullptr || !read_section(bitmap, section)) return false;
     const DWORD image_bytes = DWORD(section.dsBm.bmWidthBytes) * DWORD(section.dsBm.bmHeight);
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
@@ -65,7 +72,7 @@ bool save_picture(const sfc_memory_dc& picture, const std::string& name)
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof file + sizeof header;
     file.bfSize = file.bfOffBits + image_bytes;
-    const std::string path = std::string(tree) + "/" + name + "_" + std::to_string(screen_dpi()) + "dpi.bmp";
+    const std::string path = std::string(tree) + "/" + file_name;
     HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (out == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
@@ -73,4 +80,9 @@ bool save_picture(const sfc_memory_dc& picture, const std::string& name)
               WriteFile(out, section.dsBm.bmBits, image_bytes, &written, nullptr);
     CloseHandle(out);
     return ok;
+}
+
+bool save_picture(const sfc_memory_dc& picture, const std::string& name)
+{
+    return save_section(picture.bitmap(), name + "_" + std::to_string(screen_dpi()) + "dpi.bmp");
 }

@@ -217,7 +217,7 @@ TEST(load_logo_bitmap, gives_the_stacked_logo_and_its_middle_size_draws)
             EXPECT_TRUE(near_colour(GetPixel(page.get(), x, y), expected, 0)) << x << ", " << y;
         }
     EXPECT_GT(changed, 0) << "the logo's middle size is blank";
-    save_bitmap(page.bitmap(), "logo_drawn.bmp");
+    EXPECT_TRUE(save_section(page.bitmap(), "logo_drawn.bmp"));
 }
 
 }  // namespace

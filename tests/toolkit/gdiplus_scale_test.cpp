@@ -92,7 +92,7 @@ TEST(scale, the_logo_for_192_dpi)
             EXPECT_LE(drawn[i], high[i] + 16) << c.tx << ", " << c.ty << " channel " << i;
         }
     }
-    save_bitmap(target.bitmap(), "logo_192dpi.bmp");
+    EXPECT_TRUE(save_section(target.bitmap(), "logo_192dpi.bmp"));
 }
 
 }  // namespace
