@@ -23,6 +23,7 @@
 #include "setup/product.h"
 #include "setup/settings_sets.h"
 #include "setup/setup_context.h"
+#include "setup/uninstall_registration.h"
 #include "support/file_bytes.h"
 #include "support/capture_logger.h"
 #include "support/process_runner.h"
@@ -98,6 +99,18 @@ protected:
 
 TEST_F(install_run, installs_records_and_registers)
 {
+    // The keys that the registration and the licence record create around their own are recorded
+    // before them (the uninstaller goes backwards); those that were there already are not.
+    const std::wstring uninstall_parent = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    std::vector<std::wstring> keys;
+    if (!reg_key_exists(HKEY_CURRENT_USER, uninstall_parent, ctx_.registry_view))
+        keys.push_back(uninstall_parent);
+    keys.push_back(product::uninstall_key);
+    if (!reg_key_exists(HKEY_CURRENT_USER, file_class_key, ctx_.registry_view))
+        keys.push_back(file_class_key);
+    if (!reg_key_exists(HKEY_CURRENT_USER, L"Software\\Norvane", ctx_.registry_view))
+        keys.push_back(L"Software\\Norvane");
+    keys.push_back(product::settings_key);
     ASSERT_TRUE(install()) << log_->text;
     const std::wstring dir = settings_.path;  // normalised with its backslash
     ASSERT_EQ(dir, scratch_.path() + L"Valmox 2\\");
@@ -120,7 +133,7 @@ TEST_F(install_run, installs_records_and_registers)
     ASSERT_EQ(ctx_.undo.f.size(), 8u);
     EXPECT_EQ(ctx_.undo.f[6], group_folder() + L"Valmox 2.lnk");
     EXPECT_EQ(ctx_.undo.f[7], dir + L"uninstall.dat");
-    EXPECT_EQ(ctx_.undo.k, (std::vector<std::wstring>{product::uninstall_key, product::settings_key}));
+    EXPECT_EQ(ctx_.undo.k, keys);
     EXPECT_TRUE(ctx_.undo.K.empty());
 
     std::wstring name;

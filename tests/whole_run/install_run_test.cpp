@@ -121,6 +121,15 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         const install_layout l = layout_of(c.for_everyone);
         const bool program_files_existed = GetFileAttributesW((l.dir.substr(0, l.dir.size() - 10)).c_str()) !=
                                            INVALID_FILE_ATTRIBUTES;
+        // The keys around the installation's own that were not there before are recorded too.
+        const wchar_t* parents[] = {L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                                    L"Software\\Classes\\.vlx", L"Software\\Norvane"};
+        bool parent_existed[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            HKEY key = nullptr;
+            parent_existed[i] = RegOpenKeyExW(l.root, parents[i], 0, KEY_QUERY_VALUE | install_view(), &key) == ERROR_SUCCESS;
+            if (key) RegCloseKey(key);
+        }
         const run_result run = run_program(demo_package(), c.arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exit_code, 0u);
@@ -165,8 +174,15 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
             expected += "f: " + d + name + "\n";
         expected += "f: " + g + "Valmox 2.lnk\nf: " + d + "uninstall.dat\n";
         const char tag = c.for_everyone ? 'K' : 'k';
-        expected += std::string(1, tag) + ": Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2\n";
-        expected += std::string(1, tag) + ": Software\\Norvane\\Valmox2\n";
+        const std::string key_line = std::string(1, tag) + ": ";
+        if (!parent_existed[0])
+            expected += key_line + "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\n";
+        expected += key_line + "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2\n";
+        if (!parent_existed[1])
+            expected += key_line + "Software\\Classes\\.vlx\n";
+        if (!parent_existed[2])
+            expected += key_line + "Software\\Norvane\n";
+        expected += key_line + "Software\\Norvane\\Valmox2\n";
         EXPECT_EQ(read_file_bytes(l.dir + L"uninstall.dat"), expected);
 
         remove_installation(l);
