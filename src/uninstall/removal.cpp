@@ -70,13 +70,16 @@ public:
             log_.write(3, "Already gone: %s\n", to_utf8(path).c_str());
             return;
         }
-        if (same_text_ignoring_case(path, place_.running_self) && move_self_aside())
+        const bool self = same_text_ignoring_case(path, place_.running_self);
+        if (self && move_self_aside())
             return;
-        if (delete_file(path, cb_)) {
+        if (delete_file(path, self ? nullptr : cb_)) {
             log_.write(3, "Removed file %s\n", to_utf8(path).c_str());
             ++counts_.removed;
             return;
         }
+        if (self && leave_self_to_restart())
+            return;
         log_.write(0, "Could not remove file %s\n", to_utf8(path).c_str());
         ++counts_.failed;
     }
@@ -132,6 +135,16 @@ public:
             return;
         }
         const std::vector<std::wstring> entries = entries_of(folder);
+        if (holds_only_self_left_to_restart(folder, entries)) {
+            if (MoveFileExW(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+                log_.write(2, "Folder %s goes at the next start of the system\n", to_utf8(folder).c_str());
+                ++counts_.removed;
+            } else {
+                VX_REPORT(cb_, "MoveFileEx", GetLastError(), folder);
+                ++counts_.failed;
+            }
+            return;
+        }
         if (entries.empty()) {
             if (remove_folder(folder)) {
                 log_.write(3, "Removed folder %s\n", to_utf8(folder).c_str());
@@ -165,6 +178,24 @@ private:
         return true;
     }
 
+    // When the temporary folder lies on another volume, the rename cannot take the running
+    // uninstaller out: the system deletes it, and then its folder, at its next start.
+    bool leave_self_to_restart()
+    {
+        if (!MoveFileExW(place_.running_self.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+            return false;
+        log_.write(2, "%s goes at the next start of the system\n", to_utf8(place_.running_self).c_str());
+        self_left_to_restart_ = true;
+        ++counts_.removed;
+        return true;
+    }
+
+    bool holds_only_self_left_to_restart(const std::wstring& folder, const std::vector<std::wstring>& entries) const
+    {
+        return self_left_to_restart_ && entries.size() == 1 &&
+               same_text_ignoring_case(with_backslash(folder) + entries[0], place_.running_self);
+    }
+
     std::vector<std::wstring> entries_of(const std::wstring& folder) const
     {
         std::vector<std::wstring> entries;
@@ -186,6 +217,7 @@ private:
     api_error_cb* cb_;
     removal_counts counts_;
     std::vector<std::wstring> handled_;  // folders, lower case
+    bool self_left_to_restart_ = false;
 };
 
 }  // namespace

@@ -32,10 +32,11 @@ std::wstring with_detail(unsigned string_id, const std::wstring& detail)
 
 }  // namespace
 
-bool ask(unsigned string_id)
+answer ask(unsigned string_id)
 {
-    // The safe answer comes first: the question cannot be left but by an answer.
-    return show(load_string(string_id), mb_yes_no | mb_icon_question | mb_default_second) == answer_yes;
+    // Enter takes the answer that changes nothing; the box cannot be left but by an answer.
+    const int given = show(load_string(string_id), mb_yes_no | mb_icon_question | mb_default_second);
+    return given == answer_yes ? answer::yes : given == answer_no ? answer::no : answer::not_shown;
 }
 
 void tell(const uninstall_options& options, uninstall_log& log, unsigned string_id, const std::wstring& detail)

@@ -7,8 +7,10 @@
 
 inline constexpr wchar_t uninstall_title[] = L"Valmox 2 Uninstall";
 
-// Asks the string's question with Yes and No, No the default; true for Yes.
-bool ask(unsigned string_id);
+enum class answer { yes, no, not_shown };
+
+// Asks the string's question with Yes and No, No the default.
+answer ask(unsigned string_id);
 // Shows a message unless the run is quiet, and logs it at level 0 either way; "%s" in the string
 // becomes detail.
 void tell(const uninstall_options& options, uninstall_log& log, unsigned string_id, const std::wstring& detail = L"");

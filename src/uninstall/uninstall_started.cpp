@@ -115,7 +115,12 @@ int run_started(const uninstall_options& options, uninstall_log& log)
         tell(options, log, IDS_UN_NO_RECORD, install_dir + product::undo_record_name);
         return uninstall_failed;
     }
-    if (!options.quiet && !ask(IDS_UN_QUESTION)) {
+    const answer given = options.quiet ? answer::yes : ask(IDS_UN_QUESTION);
+    if (given == answer::not_shown) {
+        log.lines().write(0, "The question could not be shown: Valmox 2 stays\n");
+        return uninstall_failed;
+    }
+    if (given == answer::no) {
         log.lines().write(2, "Cancelled: Valmox 2 stays\n");
         return uninstall_cancelled;
     }
