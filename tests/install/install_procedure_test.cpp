@@ -25,6 +25,7 @@
 #include "setup/setup_context.h"
 #include "setup/uninstall_registration.h"
 #include "support/file_bytes.h"
+#include "support/missing_keys.h"
 #include "support/capture_logger.h"
 #include "support/process_runner.h"
 
@@ -101,16 +102,11 @@ TEST_F(install_run, installs_records_and_registers)
 {
     // The keys that the registration and the licence record create around their own are recorded
     // before them (the uninstaller goes backwards); those that were there already are not.
-    const std::wstring uninstall_parent = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
     std::vector<std::wstring> keys;
-    if (!reg_key_exists(HKEY_CURRENT_USER, uninstall_parent, ctx_.registry_view))
-        keys.push_back(uninstall_parent);
-    keys.push_back(product::uninstall_key);
-    if (!reg_key_exists(HKEY_CURRENT_USER, file_class_key, ctx_.registry_view))
-        keys.push_back(file_class_key);
-    if (!reg_key_exists(HKEY_CURRENT_USER, L"Software\\Norvane", ctx_.registry_view))
-        keys.push_back(L"Software\\Norvane");
-    keys.push_back(product::settings_key);
+    for (const wchar_t* key : {product::uninstall_key, file_class_key, product::settings_key}) {
+        const std::vector<std::wstring> missing = missing_keys(HKEY_CURRENT_USER, key, ctx_.registry_view);
+        keys.insert(keys.end(), missing.begin(), missing.end());
+    }
     ASSERT_TRUE(install()) << log_->text;
     const std::wstring dir = settings_.path;  // normalised with its backslash
     ASSERT_EQ(dir, scratch_.path() + L"Valmox 2\\");

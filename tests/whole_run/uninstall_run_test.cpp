@@ -122,9 +122,18 @@ bool answer_question(const std::wstring& caption)
     HWND button = button_captioned(box, caption);
     if (!button)
         return false;
-    click(button);
-    let_input_arrive();
-    return true;
+    // A window of another test may come up over the box on a busy display: a person who sees the
+    // click go astray brings the box forward and clicks again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        bring_forward(box);
+        click(button);
+        let_input_arrive();
+        for (int waited = 0; waited < 50 && IsWindow(box); ++waited)
+            Sleep(100);
+        if (!IsWindow(box))
+            return true;
+    }
+    return false;
 }
 
 struct launch {
@@ -194,6 +203,21 @@ void expect_only_kept(const std::vector<std::wstring>& differences, const std::w
             << utf8_of(difference);
     }
     EXPECT_TRUE(kept_seen) << utf8_of(kept);
+}
+
+// Takes away what a case kept on purpose (the file, the folders above it), so that the tests after
+// it find the machine as this one did.
+void take_away_additions(const machine_snapshot& before)
+{
+    const std::vector<std::wstring> differences = snapshot_differences(before, take_snapshot());
+    for (auto difference = differences.rbegin(); difference != differences.rend(); ++difference) {
+        if (difference->compare(0, 2, L"+ ") != 0)
+            continue;
+        const std::wstring path = difference->substr(2);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(path.c_str()))
+            RemoveDirectoryW(path.c_str());
+    }
 }
 
 class uninstall_run : public testing::Test {
@@ -302,5 +326,6 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
         }
         close_app_instances();
         remove_installations();
+        take_away_additions(before);
     }
 }
