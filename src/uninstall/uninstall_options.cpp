@@ -30,6 +30,8 @@ bool parse_uninstall_options(const std::vector<std::wstring>& arguments, uninsta
             options.append_log = true;
         else if (argument == L"--elevating")
             options.elevating = true;
+        else if (argument == L"--asked")
+            options.asked = true;
         else if (argument == L"--log")
             value = &options.log_path;
         else if (argument == L"--remove-from")

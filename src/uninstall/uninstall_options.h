@@ -11,6 +11,7 @@ struct uninstall_options {
     std::wstring log_path;       // --log PATH
     bool append_log = false;     // --append-log: a later process of the same run writes on
     bool elevating = false;      // --elevating: this process was restarted to get full rights
+    bool asked = false;          // --asked: the person already said Yes; messages are still shown
     std::wstring remove_from;    // --remove-from DIR: the copy in the temporary folder removes DIR
 };
 

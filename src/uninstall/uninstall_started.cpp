@@ -53,7 +53,8 @@ int restart_elevated(const std::wstring& self, const uninstall_options& options,
 {
     log.lines().write(2, "Restarting as Administrator...\n");
     unique_handle process;
-    const std::wstring arguments = L"--elevating /S" + handed_on(options);
+    // The person has answered; a quiet run stays quiet, an asked one still shows what goes wrong.
+    const std::wstring arguments = std::wstring(L"--elevating ") + (options.quiet ? L"/S" : L"--asked") + handed_on(options);
     if (!shell_execute(self, arguments, true, &process, &log.errors()) || !process) {
         tell(options, log, IDS_UN_RESTART_FAILED);
         return uninstall_failed;
@@ -115,7 +116,7 @@ int run_started(const uninstall_options& options, uninstall_log& log)
         tell(options, log, IDS_UN_NO_RECORD, install_dir + product::undo_record_name);
         return uninstall_failed;
     }
-    const answer given = options.quiet ? answer::yes : ask(IDS_UN_QUESTION);
+    const answer given = options.quiet || options.asked ? answer::yes : ask(IDS_UN_QUESTION);
     if (given == answer::not_shown) {
         log.lines().write(0, "The question could not be shown: Valmox 2 stays\n");
         return uninstall_failed;

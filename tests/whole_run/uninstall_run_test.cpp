@@ -118,7 +118,7 @@ bool answer_question(const std::wstring& caption)
     sfc_memory_dc picture;
     for (int tries = 0; tries < 20 && !capture_client(box, picture); ++tries)
         Sleep(100);
-    (void)save_picture(picture, "uninstall_question");
+    (void)save_picture(picture, caption == L"OK" ? "uninstall_message" : "uninstall_question");
     HWND button = button_captioned(box, caption);
     if (!button)
         return false;
@@ -137,44 +137,36 @@ bool answer_question(const std::wstring& caption)
 }
 
 struct launch {
-    enum kind { direct, answered, limited, system_uninstaller } how = direct;
-    std::wstring answer;  // the button a person presses, for answered and system_uninstaller
+    enum kind { direct, limited, system_uninstaller } how = direct;
+    // The buttons a person presses, one box after the other (the question, then a message).
+    std::vector<std::wstring> answers;
 };
 
-// Starts the installed uninstaller as the case says and answers its exit code (the system's
-// uninstaller's own for that launch: Wine's program reports nothing of ours).
+// Starts the installed uninstaller as the case says, answers its boxes, and answers its exit code
+// (for Wine's own uninstaller that program's code, which reports nothing of ours). started is
+// false when a box to answer did not come.
 run_result run_uninstaller(const install_layout& l, const launch& how, const std::wstring& arguments)
 {
-    const std::wstring program = l.dir + L"uninstall.exe";
-    switch (how.how) {
-    case launch::limited:
-        return run_program(bin_folder() + L"run_limited.exe", L"\"" + program + L"\" " + arguments, 120000);
-    case launch::answered: {
-        PROCESS_INFORMATION process{};
-        if (!start_program(program, arguments, 0, process))
-            return run_result{};
-        CloseHandle(process.hThread);
-        const bool answered = answer_question(how.answer);
-        run_result r = wait_for(process.hProcess, 120000);
-        CloseHandle(process.hProcess);
-        r.started = answered;
-        return r;
+    const std::wstring uninstaller = l.dir + L"uninstall.exe";
+    std::wstring program = uninstaller, command = arguments;
+    if (how.how == launch::limited) {
+        program = bin_folder() + L"run_limited.exe";
+        command = L"\"" + uninstaller + L"\" " + arguments;
+    } else if (how.how == launch::system_uninstaller) {
+        program = L"uninstaller.exe";
+        command = L"--remove Valmox2";
     }
-    case launch::system_uninstaller: {
-        PROCESS_INFORMATION process{};
-        if (!start_program(L"uninstaller.exe", L"--remove Valmox2", 0, process))
-            return run_result{};
-        CloseHandle(process.hThread);
-        const bool answered = answer_question(how.answer);
-        run_result r = wait_for(process.hProcess, 120000);
-        CloseHandle(process.hProcess);
-        r.started = answered;
-        return r;
-    }
-    case launch::direct:
-        break;
-    }
-    return run_program(program, arguments, 120000);
+    PROCESS_INFORMATION process{};
+    if (!start_program(program, command, 0, process))
+        return run_result{};
+    CloseHandle(process.hThread);
+    bool answered = true;
+    for (const std::wstring& answer : how.answers)
+        answered = answered && answer_question(answer);
+    run_result r = wait_for(process.hProcess, 120000);
+    CloseHandle(process.hProcess);
+    r.started = answered;
+    return r;
 }
 
 void start_instance(const install_layout& l, const std::wstring& arguments)
@@ -253,11 +245,11 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
     } cases[] = {
         {"one user, /S", false, {}, L"/S", nullptr, 0, restored, "Valmox 2 has been removed", nullptr},
         {"everyone, --quiet", true, {}, L"--quiet", nullptr, 0, restored, "Valmox 2 has been removed", nullptr},
-        {"one user, asked, Yes", false, {launch::answered, L"Yes"}, L"", nullptr, 0, restored,
+        {"one user, asked, Yes", false, {launch::direct, {L"Yes"}}, L"", nullptr, 0, restored,
          "Valmox 2 has been removed", nullptr},
-        {"everyone, asked, Yes", true, {launch::answered, L"Yes"}, L"", nullptr, 0, restored,
+        {"everyone, asked, Yes", true, {launch::direct, {L"Yes"}}, L"", nullptr, 0, restored,
          "Valmox 2 has been removed", nullptr},
-        {"one user, asked, No", false, {launch::answered, L"No"}, L"", nullptr, 1, kept_installed,
+        {"one user, asked, No", false, {launch::direct, {L"No"}}, L"", nullptr, 1, kept_installed,
          "Cancelled: Valmox 2 stays", nullptr},
         {"one user, a file the user added", false, {}, L"/S",
          [](const install_layout& l) { ASSERT_TRUE(write_file_bytes(l.dir + L"my notes.txt", "mine")); }, 0, kept_file,
@@ -268,10 +260,13 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
         {"one user, an instance that never lets go", false, {}, L"/S",
          [](const install_layout& l) { start_instance(l, L"--foreground --ignore-relaunch"); }, 2, kept_installed,
          "did not close when asked", nullptr},
-        {"everyone, limited token", true, {launch::limited, L""}, L"/S", nullptr, 2, kept_installed,
+        {"everyone, limited token", true, {launch::limited, {}}, L"/S", nullptr, 2, kept_installed,
+         "needs full administrative rights", nullptr},
+        // The elevated copy does not ask again, but tells the person why nothing was removed.
+        {"everyone, limited token, asked", true, {launch::limited, {L"Yes", L"OK"}}, L"", nullptr, 2, kept_installed,
          "needs full administrative rights", nullptr},
         {"an unknown option", false, {}, L"/S --purge", nullptr, 2, kept_installed, "Unknown option: --purge", nullptr},
-        {"one user, the system's uninstaller", false, {launch::system_uninstaller, L"Yes"}, nullptr, nullptr, 0,
+        {"one user, the system's uninstaller", false, {launch::system_uninstaller, {L"Yes"}}, nullptr, nullptr, 0,
          restored, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -295,9 +290,7 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
         if (c.how.how != launch::system_uninstaller) {
             EXPECT_EQ(run.exit_code, c.exit_code);
         }
-        if (c.how.how == launch::answered || c.how.how == launch::system_uninstaller) {
-            EXPECT_TRUE(run.started) << "the question was not there to answer";
-        }
+        EXPECT_TRUE(run.started) << "a box was not there to answer";
         const std::string log_text = c.arguments ? read_file_bytes(log) : std::string();
         if (c.log_line) {
             EXPECT_NE(log_text.find(c.log_line), std::string::npos) << log_text;
