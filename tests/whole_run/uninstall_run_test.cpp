@@ -212,12 +212,34 @@ void take_away_additions(const machine_snapshot& before)
     }
 }
 
+// Files another run left in an install folder without a record (an update's stand-in, a run that
+// was ended): an installation writes over them and records them, so its removal would take them
+// and the machine would not be as before. Each case starts without them.
+void clear_install_folders()
+{
+    for (bool for_everyone : {false, true}) {
+        const install_layout l = layout_of(for_everyone);
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((l.dir + L"*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            const std::wstring path = l.dir + data.cFileName;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        RemoveDirectoryW(l.dir.c_str());
+    }
+}
+
 class uninstall_run : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         remove_installations();
+        clear_install_folders();
     }
     void TearDown() override
     {
