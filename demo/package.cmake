@@ -47,7 +47,7 @@ add_custom_command(OUTPUT ${vx_demo_cert_files}
 add_custom_command(OUTPUT ${vx_demo_unsigned}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packages
   COMMAND ${VX_HOST_TOOLS}/vx-pack build $<TARGET_FILE:valmox2-setup> ${vx_demo_unsigned} ${vx_demo_entries}
-  DEPENDS valmox2-setup valmox2 valmox2_x64 uninstall_standin ${vx_demo_files} ${VX_HOST_TOOLS}/vx-pack
+  DEPENDS valmox2-setup valmox2 valmox2_x64 uninstaller ${vx_demo_files} ${VX_HOST_TOOLS}/vx-pack
   COMMENT "Packing the demo package"
   VERBATIM)
 

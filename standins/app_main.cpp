@@ -13,6 +13,8 @@
 //     folder, which holds the event, and exits, so that its executable is free;
 //   - the waiter starts the application again from the same path, with the same command line and
 //     in the same current folder, once the event is reset.
+// With "--ignore-relaunch" as well it holds the event but never answers it, as a hung instance
+// would, so that tests can see what an update or an uninstall does then.
 // Any other start does nothing. It is a GUI-subsystem program so that no console window flashes.
 #include <windows.h>
 #include <shellapi.h>
@@ -245,8 +247,9 @@ HWND create_window(HINSTANCE instance)
                            nullptr);
 }
 
-// Runs until the window is closed (0) or the relaunch event is set (the waiter takes over).
-int run_application(HINSTANCE instance)
+// Runs until the window is closed (0) or the relaunch event is set (the waiter takes over), unless
+// it ignores the event.
+int run_application(HINSTANCE instance, bool ignore_relaunch)
 {
     remove_old_waiters();
     // Without the event (a user who may not create global objects) the application runs all the
@@ -255,7 +258,7 @@ int run_application(HINSTANCE instance)
     if (!create_window(instance))
         return 1;
     HANDLE handles[] = {event.get()};
-    const DWORD count = event ? 1 : 0;
+    const DWORD count = event && !ignore_relaunch ? 1 : 0;
     for (;;) {
         const DWORD woken = MsgWaitForMultipleObjects(count, handles, FALSE, INFINITE, QS_ALLINPUT);
         if (count == 1 && woken == WAIT_OBJECT_0)
@@ -280,11 +283,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     if (argc > 1 && lstrcmpW(argv.get()[1], waiter_switch) == 0)
         return run_waiter(GetCommandLineW());
     bool started = false;
+    bool ignore_relaunch = false;
     std::string line = bitness;
     line += ' ';
     line += elevation();
     for (int i = 1; i < argc; ++i) {
         started = started || lstrcmpW(argv.get()[i], L"--foreground") == 0 || lstrcmpW(argv.get()[i], L"--service") == 0;
+        ignore_relaunch = ignore_relaunch || lstrcmpW(argv.get()[i], L"--ignore-relaunch") == 0;
         line += ' ';
         line += utf8(argv.get()[i]);
     }
@@ -292,5 +297,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         return 0;
     if (!append_line(record_path(), line + "\n"))
         return 1;
-    return run_application(instance);
+    return run_application(instance, ignore_relaunch);
 }

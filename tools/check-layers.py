@@ -21,7 +21,7 @@ LAYERS = [
     ["setup"],
     ["install", "update", "toolkit"],
     ["ui"],
-    ["setup_run"],
+    ["setup_run", "uninstall"],
 ]
 RANK = {module: rank for rank, modules in enumerate(LAYERS) for module in modules}
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".rc", ".in")

@@ -54,6 +54,21 @@ std::vector<std::wstring>& install_steps::key_list()
     return root_ == HKEY_LOCAL_MACHINE ? job_.ctx.undo.K : job_.ctx.undo.k;
 }
 
+// The parent keys that writing the key created come first, farthest first: the uninstaller
+// deletes in reverse order, each key before the parent it was created in, and so leaves the
+// registry as it found it. A parent that was there before is never recorded. Every key recorded
+// here was guarded before it was written.
+void install_steps::record_key(const std::wstring& key, bool only_if_created)
+{
+    const key_guard* guard = changes_.guard_of(root_, key);
+    if (only_if_created && guard->existed)
+        return;
+    std::vector<std::wstring>& keys = key_list();
+    for (size_t i = guard->missing_parents.size(); i-- > 0;)
+        keys.push_back(guard->missing_parents[i]);
+    keys.push_back(key);
+}
+
 bool install_steps::create_program_folder()
 {
     setup_context2& ctx = job_.ctx;
@@ -145,7 +160,8 @@ bool install_steps::register_uninstaller()
     changes_.guard_key(root_, product::uninstall_key, ctx.registry_view);
     if (!register_uninstall(ctx, root_, display_name_, false))
         return false;
-    key_list().push_back(product::uninstall_key);
+    record_key(product::uninstall_key, false);
+    record_key(file_class_key, true);
     status(L"ok\r\n", 0);
     return true;
 }
@@ -158,7 +174,7 @@ bool install_steps::record_eula()
     // Best effort: the acceptance is a courtesy to the application, not part of the installation.
     if (reg_set_value(root_, product::settings_key, L"EulaAccepted", REG_DWORD, &accepted, sizeof accepted,
                       ctx.registry_view))
-        key_list().push_back(product::settings_key);
+        record_key(product::settings_key, false);
     return true;
 }
 

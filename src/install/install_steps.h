@@ -31,6 +31,7 @@ public:
 private:
     void status(const wchar_t* text, DWORD pause_ms);
     std::vector<std::wstring>& key_list();
+    void record_key(const std::wstring& key, bool only_if_created);
     bool write_app_file(const std::wstring& entry, const std::wstring& name);
     std::wstring installed_name() const;
 

@@ -35,6 +35,15 @@
 // Deletes a key that has no subkeys, with its values, in the given view (RegDeleteKeyExW, which
 // Windows XP lacks: there RegDeleteKeyW, whose single view is the only one). Nothing is reported.
 [[nodiscard]] bool reg_delete_key(HKEY root, const std::wstring& key, uint32_t view);
+// The names of the key's direct subkeys; false when the key cannot be opened or listed. Nothing
+// is reported.
+[[nodiscard]] bool reg_subkey_names(HKEY root, const std::wstring& key, uint32_t view, std::vector<std::wstring>& names);
+
+// Deletes one value of the key; a value that is not there counts as deleted. Reports
+// "RegOpenKeyEx" or "RegDeleteValue" with the key and the value's name.
+[[nodiscard]] bool reg_delete_value(HKEY root, const std::wstring& key, const std::wstring& name, uint32_t view,
+                                    api_error_cb* cb = nullptr);
+
 // One value of a key as stored: name, type and bytes.
 struct registry_value {
     std::wstring name;

@@ -2,7 +2,7 @@
 
 #include "log/fatal.h"
 #include "setup/app_identity.h"
-#include "ui/xfc_message_box.h"
+#include "toolkit/xfc_message_box.h"
 
 namespace {
 

@@ -23,7 +23,9 @@
 #include "setup/product.h"
 #include "setup/settings_sets.h"
 #include "setup/setup_context.h"
+#include "setup/uninstall_registration.h"
 #include "support/file_bytes.h"
+#include "support/missing_keys.h"
 #include "support/capture_logger.h"
 #include "support/process_runner.h"
 
@@ -98,6 +100,13 @@ protected:
 
 TEST_F(install_run, installs_records_and_registers)
 {
+    // The keys that the registration and the licence record create around their own are recorded
+    // before them (the uninstaller goes backwards); those that were there already are not.
+    std::vector<std::wstring> keys;
+    for (const wchar_t* key : {product::uninstall_key, file_class_key, product::settings_key}) {
+        const std::vector<std::wstring> missing = missing_keys(HKEY_CURRENT_USER, key, ctx_.registry_view);
+        keys.insert(keys.end(), missing.begin(), missing.end());
+    }
     ASSERT_TRUE(install()) << log_->text;
     const std::wstring dir = settings_.path;  // normalised with its backslash
     ASSERT_EQ(dir, scratch_.path() + L"Valmox 2\\");
@@ -120,7 +129,7 @@ TEST_F(install_run, installs_records_and_registers)
     ASSERT_EQ(ctx_.undo.f.size(), 8u);
     EXPECT_EQ(ctx_.undo.f[6], group_folder() + L"Valmox 2.lnk");
     EXPECT_EQ(ctx_.undo.f[7], dir + L"uninstall.dat");
-    EXPECT_EQ(ctx_.undo.k, (std::vector<std::wstring>{product::uninstall_key, product::settings_key}));
+    EXPECT_EQ(ctx_.undo.k, keys);
     EXPECT_TRUE(ctx_.undo.K.empty());
 
     std::wstring name;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The setup program must load on Windows XP and must not load DLLs by search path: it is a PE32
+# The setup program (and the uninstaller) must load on Windows XP and must not load DLLs by search path: it is a PE32
 # GUI program for subsystem 4.0 or later up to 5.1, it imports statically only from the system's
 # known DLLs, and only functions that XP already has.
 #   imports_test.sh EXE ALLOWLIST

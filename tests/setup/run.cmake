@@ -20,6 +20,9 @@ endif()
 if(WIN32)
   add_test(NAME setup_imports_test
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/imports_test.sh $<TARGET_FILE:valmox2-setup> ${CMAKE_CURRENT_LIST_DIR}/xp_imports.txt)
+  # The uninstaller goes into every package and runs on the same systems: the same rules.
+  add_test(NAME uninstall_imports_test
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/imports_test.sh $<TARGET_FILE:uninstaller> ${CMAKE_CURRENT_LIST_DIR}/xp_imports.txt)
 
   # The size of the built program against its budget, from the image and the linker map; the
   # C++ exception machinery, the library's string instantiations and MinGW's own printf must stay

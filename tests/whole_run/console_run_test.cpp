@@ -149,7 +149,7 @@ TEST(console_run, the_version_of_the_e_file_chooses_the_logged_branch)
     } cases[] = {
         {L"valmox2.exe", 0u, true, false},
         {L"version-0\\valmox2.exe", 0u, false, true},
-        {L"uninstall.exe", 107u, false, false},  // no version resource: no branch is taken
+        {L"run_limited.exe", 107u, false, false},  // no version resource: no branch is taken
     };
     for (const auto& c : cases) {
         // A copy: the update writes over the file it is given.

@@ -17,6 +17,7 @@
 #include "support/file_bytes.h"
 #include "support/installation.h"
 #include "support/machine_snapshot.h"
+#include "support/missing_keys.h"
 #include "support/process_runner.h"
 #include "support/utf8_text.h"
 
@@ -121,6 +122,12 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
         const install_layout l = layout_of(c.for_everyone);
         const bool program_files_existed = GetFileAttributesW((l.dir.substr(0, l.dir.size() - 10)).c_str()) !=
                                            INVALID_FILE_ATTRIBUTES;
+        // The keys around the installation's own that were not there before are recorded too.
+        std::vector<std::wstring> created_keys;
+        for (const wchar_t* key : {uninstall_key, L"Software\\Classes\\.vlx", L"Software\\Norvane\\Valmox2"}) {
+            const std::vector<std::wstring> missing = missing_keys(l.root, key, install_view());
+            created_keys.insert(created_keys.end(), missing.begin(), missing.end());
+        }
         const run_result run = run_program(demo_package(), c.arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exit_code, 0u);
@@ -165,8 +172,8 @@ TEST_F(install_run, hidden_and_express_runs_install_for_one_user_and_for_everyon
             expected += "f: " + d + name + "\n";
         expected += "f: " + g + "Valmox 2.lnk\nf: " + d + "uninstall.dat\n";
         const char tag = c.for_everyone ? 'K' : 'k';
-        expected += std::string(1, tag) + ": Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2\n";
-        expected += std::string(1, tag) + ": Software\\Norvane\\Valmox2\n";
+        for (const std::wstring& key : created_keys)
+            expected += std::string(1, tag) + ": " + utf8_of(key) + "\n";
         EXPECT_EQ(read_file_bytes(l.dir + L"uninstall.dat"), expected);
 
         remove_installation(l);

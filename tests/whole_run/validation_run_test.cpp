@@ -126,7 +126,7 @@ TEST(validation_run, the_version_of_the_e_file_chooses_the_branch)
     } cases[] = {
         {L"valmox2.exe", 0u, true},
         {L"version-0\\valmox2.exe", 0u, false},
-        {L"uninstall.exe", 107u, false},  // the stand-in uninstaller carries no version resource
+        {L"run_limited.exe", 107u, false},  // a test fixture without a version resource
     };
     for (const auto& c : cases) {
         scratch_folder folder(L"vx-e-file");

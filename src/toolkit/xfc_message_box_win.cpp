@@ -1,11 +1,11 @@
-#include "ui/xfc_message_box.h"
+#include "toolkit/xfc_message_box.h"
 
 #include <cstring>
 
 #include "log/fatal.h"
 #include "platform/windows_class.h"
 #include "toolkit/message_box_template.h"
-#include "ui/message_box.h"
+#include "toolkit/message_flags.h"
 
 namespace {
 

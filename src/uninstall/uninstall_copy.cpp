@@ -1,0 +1,101 @@
+#include "uninstall/uninstall_run.h"
+
+#include <windows.h>
+
+#include "log/utf8.h"
+#include "platform/fs.h"
+#include "platform/handles.h"
+#include "platform/long_path.h"
+#include "platform/path.h"
+#include "platform/wow64.h"
+#include "setup/product.h"
+#include "uninstall/removal.h"
+#include "uninstall/undo_file.h"
+#include "uninstall/uninstall_messages.h"
+#include "uninstall/uninstall_resource.h"
+#include "update/executable_wait.h"
+#include "update/relaunch_signal.h"
+#include "update/update_procedure.h"
+
+namespace {
+
+constexpr wchar_t uninstaller_name[] = L"uninstall.exe";
+
+// Copies left by earlier removals: each deleted itself at the next start of the system at the
+// latest, but a system that never restarts keeps them, so every removal clears them first. One
+// that still runs cannot be deleted and stays.
+void remove_old_copies(const std::wstring& temp, const std::wstring& self)
+{
+    WIN32_FIND_DATAW data;
+    unique_hfind find(lp_FindFirstFileW(temp + copy_prefix + L"*", &data));
+    if (!find)
+        return;
+    do {
+        const std::wstring path = temp + data.cFileName;
+        if (_wcsicmp(path.c_str(), self.c_str()) != 0)
+            (void)lp_DeleteFileW(path);
+    } while (FindNextFileW(find.get(), &data));
+}
+
+// The same handshake as the update's, with the same patience: the instances are asked through the
+// relaunch event, and the executable must be free before anything goes.
+bool let_instances_go(const std::wstring& app_path, relaunch_signal& signal, uninstall_log& log)
+{
+    if (signal.open(app_path, &log.errors())) {
+        log.lines().write(3, "Signaling running instances to shut down...\n");
+        signal.ask_to_let_go(&log.errors());
+    }
+    if (!wait_until_released(app_path, release_attempts, release_pause_ms, &log.errors()))
+        return false;
+    log.lines().write(3, "Exe is now available\n");
+    return true;
+}
+
+// A running program cannot delete its own file: the system does it at its next start.
+void remove_self(const std::wstring& self, uninstall_log& log)
+{
+    if (MoveFileExW(self.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+        log.lines().write(3, "%s goes at the next start of the system\n", to_utf8(self).c_str());
+    else
+        VX_REPORT(&log.errors(), "MoveFileEx", GetLastError(), self);
+}
+
+}  // namespace
+
+int run_copy(const uninstall_options& options, uninstall_log& log)
+{
+    std::wstring self, temp;
+    if (!get_module_path(self, &log.errors()) || !get_temp_folder(temp, &log.errors()))
+        return uninstall_failed;
+    remove_old_copies(temp, self);
+    const std::wstring install_dir = with_backslash(options.remove_from);
+    undo_lists record;
+    if (!read_undo_file(install_dir, record, log.errors())) {
+        tell(options, log, IDS_UN_NO_RECORD, install_dir + product::undo_record_name);
+        return uninstall_failed;
+    }
+    relaunch_signal signal;
+    if (!let_instances_go(install_dir + product::app_exe_name, signal, log)) {
+        // The instances that did let go start again when the signal is reset.
+        tell(options, log, IDS_UN_STILL_RUNNING);
+        remove_self(self, log);
+        return uninstall_failed;
+    }
+    removal_place place;
+    place.install_dir = install_dir;
+    place.running_self = install_dir + uninstaller_name;
+    place.aside_path = self.substr(0, self.size() - 4) + L"-started.exe";
+    place.registry_view = is_wow64() ? KEY_WOW64_64KEY : 0;
+    log.lines().write(2, "Removing Valmox 2 from %s\n", to_utf8(install_dir).c_str());
+    const removal_counts counts = remove_recorded(record, place, log.lines(), &log.errors());
+    log.lines().write(2, "Removed %u, kept %u, failed %u\n", counts.removed, counts.stayed, counts.failed);
+    // Instances that let go find their executable gone when they try to start again.
+    signal.release();
+    remove_self(self, log);
+    if (counts.failed != 0) {
+        tell(options, log, IDS_UN_FAILED);
+        return uninstall_failed;
+    }
+    log.lines().write(2, "Valmox 2 has been removed\n");
+    return uninstall_removed;
+}
