@@ -114,7 +114,7 @@ public:
                 ++counts_.failed;
         }
         if (!subkeys.empty())
-            log_.write(2, "Kept key %s\\%s: it holds subkeys the setup did not create: %s\n", root_name,
+            log_.write(2, "Kept key %s\\%s: it still holds subkeys: %s\n", root_name,
                        to_utf8(key).c_str(), joined(subkeys).c_str());
         if (!foreign.empty())
             log_.write(2, "Kept key %s\\%s: it holds values the setup did not write: %s\n", root_name,

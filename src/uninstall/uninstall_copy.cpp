@@ -51,13 +51,15 @@ bool let_instances_go(const std::wstring& app_path, relaunch_signal& signal, uni
     return true;
 }
 
-// A running program cannot delete its own file: the system does it at its next start.
+// A running program cannot delete its own file: the system does it at its next start. It takes
+// that order only from a process with full rights; for one user's removal the copy stays in the
+// temporary folder until the next removal clears it, which is no failure of this one.
 void remove_self(const std::wstring& self, uninstall_log& log)
 {
     if (MoveFileExW(self.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
         log.lines().write(3, "%s goes at the next start of the system\n", to_utf8(self).c_str());
     else
-        VX_REPORT(&log.errors(), "MoveFileEx", GetLastError(), self);
+        log.lines().write(3, "%s stays until the next removal (error %lu)\n", to_utf8(self).c_str(), GetLastError());
 }
 
 }  // namespace

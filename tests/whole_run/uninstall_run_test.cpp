@@ -233,6 +233,27 @@ void clear_install_folders()
     }
 }
 
+const wchar_t settings_key[] = L"Software\\Norvane\\Valmox2";
+
+// A value of the application's own in the key the setup made for its licence record.
+void add_application_value(const install_layout& l)
+{
+    ASSERT_EQ(RegSetKeyValueW(l.root, settings_key, L"LastBackup", REG_SZ, L"2026-12-01",
+                              sizeof L"2026-12-01"),
+              ERROR_SUCCESS);
+}
+
+// Takes away the key a case kept on purpose, and the company key above it when the installation
+// had made that one.
+void take_away_kept_key(const install_layout& l, const machine_snapshot& before)
+{
+    RegDeleteKeyExW(l.root, settings_key, install_view(), 0);
+    const std::wstring company = lower(std::wstring(l.root == HKEY_LOCAL_MACHINE ? L"HKLM" : L"HKCU") +
+                                       (install_view() == KEY_WOW64_64KEY ? L"\\64" : L"\\32") + L"\\software\\norvane");
+    if (before.keys.count(company) == 0)
+        RegDeleteKeyExW(l.root, L"Software\\Norvane", install_view(), 0);
+}
+
 class uninstall_run : public testing::Test {
 protected:
     void SetUp() override
@@ -253,7 +274,7 @@ protected:
 
 TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_as_it_says)
 {
-    enum outcome { restored, kept_installed, kept_file };
+    enum outcome { restored, kept_installed, kept_file, kept_key };
     const struct {
         const char* name;
         bool for_everyone;
@@ -276,6 +297,13 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
         {"one user, a file the user added", false, {}, L"/S",
          [](const install_layout& l) { ASSERT_TRUE(write_file_bytes(l.dir + L"my notes.txt", "mine")); }, 0, kept_file,
          "it holds what the setup did not put there: \"my notes.txt\"", L"my notes.txt"},
+        {"everyone, a read-only file", true, {}, L"/S",
+         [](const install_layout& l) {
+             ASSERT_TRUE(SetFileAttributesW((l.dir + L"valmox2.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+         },
+         0, restored, "Removed file", nullptr},
+        {"one user, a value the application keeps", false, {}, L"/S", add_application_value, 0, kept_key,
+         "it holds values the setup did not write: \"LastBackup\"", nullptr},
         {"one user, a running instance lets go", false, {}, L"/S",
          [](const install_layout& l) { start_instance(l, L"--foreground"); }, 0, kept_file,
          "Signaling running instances to shut down", L"valmox2-runs.txt"},  // the stand-in's own record of its run
@@ -332,6 +360,22 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
             EXPECT_FALSE(key_exists(l.root, uninstall_key));
             EXPECT_FALSE(listed_by_system());
             break;
+        case kept_key: {
+            // The key and what is above it stay, with the application's value and without the setup's.
+            for (const std::wstring& difference : differences)
+                EXPECT_TRUE(difference.compare(0, 2, L"+ ") == 0 &&
+                            lower(difference).find(L"\\software\\norvane") != std::wstring::npos)
+                    << utf8_of(difference);
+            const std::wstring kept = lower(std::wstring(l.root == HKEY_LOCAL_MACHINE ? L"HKLM" : L"HKCU") +
+                                            (install_view() == KEY_WOW64_64KEY ? L"\\64\\" : L"\\32\\") + settings_key);
+            const auto found = after.keys.find(kept);
+            ASSERT_NE(found, after.keys.end()) << utf8_of(kept);
+            EXPECT_NE(found->second.find("LastBackup="), std::string::npos) << found->second;
+            EXPECT_EQ(found->second.find("EulaAccepted="), std::string::npos) << found->second;
+            EXPECT_FALSE(key_exists(l.root, uninstall_key));
+            EXPECT_FALSE(listed_by_system());
+            break;
+        }
         case kept_installed:
             for (const wchar_t* name : {L"valmox2.exe", L"uninstall.exe", L"uninstall.dat"})
                 EXPECT_TRUE(exists(l.dir + name)) << utf8_of(name);
@@ -342,5 +386,7 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
         close_app_instances();
         remove_installations();
         take_away_additions(before);
+        if (c.result == kept_key)
+            take_away_kept_key(l, before);
     }
 }
