@@ -118,7 +118,13 @@ void xfc_message_box::on_init()
     set_up_remember_box();
     lay_out();
 
-    if (request_->flags & mb_to_front) bring_to_front();
+    if (request_->flags & mb_to_front) {
+        bring_to_front();
+        // Focus given to the box itself goes on to its first button: the default takes it back, so
+        // that Enter still gives the answer the caller chose (No, for a question that removes).
+        const LRESULT default_id = send(DM_GETDEFID);
+        if (HIWORD(default_id) == DC_HASDEFID) SetFocus(GetDlgItem(box, LOWORD(default_id)));
+    }
     if (request_->flags & mb_taskbar_button) add_ex_style(WS_EX_APPWINDOW);
     if (request_->flags & mb_copy_keys) {
         hot_keys_ = RegisterHotKey(box, hot_key_ctrl_c, MOD_CONTROL, 'C') != FALSE;

@@ -94,6 +94,7 @@ TEST(message_box, enter_answers_the_default_button)
         {mb_ok_cancel | mb_default_second, answer_cancel},
         {mb_yes_no | mb_default_first, answer_yes},
         {mb_yes_no | mb_default_second, answer_no},
+        {mb_yes_no | mb_default_second | mb_to_front, answer_no},  // brought to the front, the default keeps the focus
         {mb_yes_no_cancel | mb_default_third, answer_cancel},
     };
     for (const auto& c : cases) {

@@ -109,7 +109,8 @@ HWND button_captioned(HWND box, const std::wstring& caption)
     return nullptr;
 }
 
-// Answers the question as a person would: a look at it (kept as a picture), then a click.
+// Answers the question as a person would: a look at it (kept as a picture), then a click on the
+// button captioned caption, or the key "Enter" or "Space" (which presses the button with the focus).
 bool answer_question(const std::wstring& caption)
 {
     HWND box = wait_for_question();
@@ -119,6 +120,14 @@ bool answer_question(const std::wstring& caption)
     for (int tries = 0; tries < 20 && !capture_client(box, picture); ++tries)
         Sleep(100);
     (void)save_picture(picture, caption == L"OK" ? "uninstall_message" : "uninstall_question");
+    if (caption == L"Enter" || caption == L"Space") {
+        bring_forward(box);
+        press_keys({caption == L"Enter" ? WORD{VK_RETURN} : WORD{VK_SPACE}});
+        let_input_arrive();
+        for (int waited = 0; waited < 50 && IsWindow(box); ++waited)
+            Sleep(100);
+        return !IsWindow(box);
+    }
     HWND button = button_captioned(box, caption);
     if (!button)
         return false;
@@ -293,6 +302,11 @@ TEST_F(uninstall_run, each_way_of_starting_it_removes_or_keeps_the_installation_
         {"everyone, asked, Yes", true, {launch::direct, {L"Yes"}}, L"", nullptr, 0, restored,
          "Valmox 2 has been removed", nullptr},
         {"one user, asked, No", false, {launch::direct, {L"No"}}, L"", nullptr, 1, kept_installed,
+         "Cancelled: Valmox 2 stays", nullptr},
+        {"one user, asked, Enter", false, {launch::direct, {L"Enter"}}, L"", nullptr, 1, kept_installed,
+         "Cancelled: Valmox 2 stays", nullptr},
+        // The focus is on the default answer too: the space bar presses No.
+        {"one user, asked, Space", false, {launch::direct, {L"Space"}}, L"", nullptr, 1, kept_installed,
          "Cancelled: Valmox 2 stays", nullptr},
         {"one user, a file the user added", false, {}, L"/S",
          [](const install_layout& l) { ASSERT_TRUE(write_file_bytes(l.dir + L"my notes.txt", "mine")); }, 0, kept_file,
