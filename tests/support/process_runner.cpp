@@ -54,3 +54,36 @@ run_result run_program(const std::wstring& program, const std::wstring& argument
 {
     return run_command(L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments), 0, limit_ms);
 }
+
+std::string output_of(const std::wstring& command_line, DWORD limit_ms)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0))
+        return "";
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write_end;
+    startup.hStdError = write_end;
+    PROCESS_INFORMATION process{};
+    std::wstring command = command_line;
+    std::string out;
+    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process)) {
+        CloseHandle(write_end);
+        write_end = nullptr;
+        char buffer[4096];
+        DWORD done = 0;
+        while (ReadFile(read_end, buffer, sizeof buffer, &done, nullptr) && done > 0)
+            out.append(buffer, done);
+        WaitForSingleObject(process.hProcess, limit_ms);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    if (write_end)
+        CloseHandle(write_end);
+    CloseHandle(read_end);
+    return out;
+}

@@ -25,3 +25,7 @@ run_result run_program(const std::wstring& program, const std::wstring& argument
 run_result run_command(const std::wstring& command_line, DWORD flags = 0, DWORD limit_ms = 60000);
 // Waits for a started process and reads its exit code; one still running at the limit is ended.
 run_result wait_for(HANDLE process, DWORD limit_ms = 60000);
+
+// Runs a console program of the system, as a whole command line, and answers what it printed on
+// its standard output and error; empty when it could not be started.
+std::string output_of(const std::wstring& command_line, DWORD limit_ms = 30000);
