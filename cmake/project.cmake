@@ -147,3 +147,17 @@ function(vx_merge_small_sections target)
   target_link_options(${target} PRIVATE -Wl,-T,${script})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
+
+# vx_compact_manifest(source output)
+# Writes the application manifest source (in the calling folder, @VARIABLES@ filled in) to output
+# without its comments, description and indentation: it goes into the program as it is.
+function(vx_compact_manifest source output)
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${source} manifest)
+  string(CONFIGURE "${manifest}" manifest @ONLY)
+  string(REGEX REPLACE "<!--[^>]*-->" "" manifest "${manifest}")
+  string(REGEX REPLACE "[ \t\r\n]*<description>[^<]*</description>" "" manifest "${manifest}")
+  string(REGEX REPLACE ">[ \t\r\n]+<" "><" manifest "${manifest}")
+  string(REGEX REPLACE "[ \t\r\n]+" " " manifest "${manifest}")
+  file(GENERATE OUTPUT ${output} CONTENT "${manifest}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
