@@ -268,6 +268,42 @@ void resolve_dot_components(std::vector<std::wstring_view>& components)
     components.resize(kept);
 }
 
+bool resolve_absolute_path(const std::wstring& path, path_parts& parts)
+{
+    if (!parse_path(path, parts) || parts.prefix != path_prefix_none)
+        return false;
+    // "\\.\" parses as a server named "." with its device as the share; no server is named by dots
+    // alone.
+    const bool network = parts.type == path_type_network && !parts.share.empty() &&
+                         parts.server.find_first_not_of(L'.') != std::wstring_view::npos;
+    if (parts.type != path_type_drive && !network)
+        return false;
+    resolve_dot_components(parts.components);
+    return true;
+}
+
+namespace {
+
+bool same_name_ignoring_case(std::wstring_view a, std::wstring_view b)
+{
+    return a.size() == b.size() && starts_with_ignoring_case(a, b);
+}
+
+}  // namespace
+
+bool path_within(const path_parts& path, const path_parts& base)
+{
+    if (path.type != base.type || path.components.size() < base.components.size() ||
+        !same_name_ignoring_case(path.drive, base.drive) || !same_name_ignoring_case(path.server, base.server) ||
+        !same_name_ignoring_case(path.share, base.share))
+        return false;
+    for (size_t i = 0; i < base.components.size(); ++i) {
+        if (!same_name_ignoring_case(path.components[i], base.components[i]))
+            return false;
+    }
+    return true;
+}
+
 std::wstring format_path(const path_parts& parts, path_end end)
 {
     bool trailing = end == path_end::with_backslash || (end == path_end::as_parsed && parts.trailing_backslash);

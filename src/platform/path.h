@@ -51,6 +51,18 @@ enum class path_end {
 // at the root. The long form needs this done beforehand, because the system takes it as written.
 void resolve_dot_components(std::vector<std::wstring_view>& components);
 
+// An absolute path in its ordinary form, "C:\..." or "\\server\share\...", parsed into parts with
+// "." and ".." resolved among its names as Win32 resolves them before the file system sees the path.
+// False for every other form: empty, relative, rooted ("\a"), drive-relative ("C:a"), the long and
+// device forms ("\\?\", "\\.\"), a server without its share, or a name the file system does not
+// allow. Where a path leads is to be judged on these parts, never on the text as written.
+[[nodiscard]] bool resolve_absolute_path(const std::wstring& path, path_parts& parts);
+bool resolve_absolute_path(std::wstring&& path, path_parts& parts) = delete;
+
+// True when both name the same root (the drive letter, or the server and share, ignoring case)
+// and base's names begin path's names, each the same ignoring case. A path lies within itself.
+bool path_within(const path_parts& path, const path_parts& base);
+
 // Rebuilds a path from its parts; an invalid type gives an empty text.
 std::wstring format_path(const path_parts& parts, path_end end = path_end::as_parsed);
 

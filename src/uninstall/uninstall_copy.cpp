@@ -70,12 +70,27 @@ int run_copy(const uninstall_options& options, uninstall_log& log)
     if (!get_module_path(self, &log.errors()) || !get_temp_folder(temp, &log.errors()))
         return uninstall_failed;
     remove_old_copies(temp, self);
-    const std::wstring install_dir = with_backslash(options.remove_from);
-    undo_lists record;
-    if (!read_undo_file(install_dir, record, log.errors())) {
-        tell(options, log, IDS_UN_NO_RECORD, install_dir + product::undo_record_name);
+    // The started uninstaller hands on its own folder, resolved; anything else is not a folder
+    // this copy may remove from.
+    std::wstring install_dir;
+    const record_refusal refusal = check_install_folder(options.remove_from, install_dir);
+    if (refusal != record_refusal::none) {
+        log.lines().write(0, "Refused --remove-from %s: %s\n", to_utf8(options.remove_from).c_str(),
+                          refusal_reason(refusal));
+        tell(options, log, IDS_UN_BAD_FOLDER, options.remove_from);
+        remove_self(self, log);
         return uninstall_failed;
     }
+    undo_lists record;
+    if (!read_undo_file(install_dir, record, options, log)) {
+        remove_self(self, log);
+        return uninstall_failed;
+    }
+    // Every line is judged before anything is touched.
+    const checked_record checked = check_record(record, removal_scope(install_dir));
+    for (const refused_line& line : checked.refused)
+        log.lines().write(0, "Refused \"%c: %s\": %s\n", line.tag, to_utf8(line.text).c_str(),
+                          refusal_reason(line.reason));
     relaunch_signal signal;
     if (!let_instances_go(install_dir + product::app_exe_name, signal, log)) {
         // The instances that did let go start again when the signal is reset.
@@ -89,13 +104,15 @@ int run_copy(const uninstall_options& options, uninstall_log& log)
     place.aside_path = self.substr(0, self.size() - 4) + L"-started.exe";
     place.registry_view = is_wow64() ? KEY_WOW64_64KEY : 0;
     log.lines().write(2, "Removing Valmox 2 from %s\n", to_utf8(install_dir).c_str());
-    const removal_counts counts = remove_recorded(record, place, log.lines(), &log.errors());
-    log.lines().write(2, "Removed %u, kept %u, failed %u\n", counts.removed, counts.stayed, counts.failed);
+    const removal_counts counts = remove_recorded(checked.accepted, place, log.lines(), &log.errors());
+    const auto refused = static_cast<unsigned>(checked.refused.size());
+    log.lines().write(2, "Removed %u, kept %u, failed %u, refused %u\n", counts.removed, counts.stayed, counts.failed,
+                      refused);
     // Instances that let go find their executable gone when they try to start again.
     signal.release();
     remove_self(self, log);
-    if (counts.failed != 0) {
-        tell(options, log, IDS_UN_FAILED);
+    if (counts.failed != 0 || refused != 0) {
+        tell(options, log, counts.failed != 0 ? IDS_UN_FAILED : IDS_UN_REFUSED);
         return uninstall_failed;
     }
     log.lines().write(2, "Valmox 2 has been removed\n");

@@ -10,8 +10,6 @@
 #include "platform/process.h"
 #include "platform/quote_arg.h"
 #include "platform/token.h"
-#include "setup/product.h"
-#include "setup/undo_record.h"
 #include "uninstall/undo_file.h"
 #include "uninstall/uninstall_resource.h"
 #include "uninstall/uninstall_messages.h"
@@ -109,13 +107,19 @@ int run_started(const uninstall_options& options, uninstall_log& log)
     std::wstring self;
     if (!get_module_path(self, &log.errors()))
         return uninstall_failed;
-    const std::wstring install_dir = self.substr(0, self.find_last_of(L'\\') + 1);
-    log.lines().write(2, "Uninstalling Valmox 2 from %s\n", to_utf8(install_dir).c_str());
-    undo_lists record;
-    if (!read_undo_file(install_dir, record, log.errors())) {
-        tell(options, log, IDS_UN_NO_RECORD, install_dir + product::undo_record_name);
+    const std::wstring started_in = self.substr(0, self.find_last_of(L'\\') + 1);
+    std::wstring install_dir;
+    const record_refusal refusal = check_install_folder(started_in, install_dir);
+    if (refusal != record_refusal::none) {
+        log.lines().write(0, "Refused the installation folder %s: %s\n", to_utf8(started_in).c_str(),
+                          refusal_reason(refusal));
+        tell(options, log, IDS_UN_BAD_FOLDER, started_in);
         return uninstall_failed;
     }
+    log.lines().write(2, "Uninstalling Valmox 2 from %s\n", to_utf8(install_dir).c_str());
+    undo_lists record;
+    if (!read_undo_file(install_dir, record, options, log))
+        return uninstall_failed;
     const answer given = options.quiet || options.asked ? answer::yes : ask(IDS_UN_QUESTION);
     if (given == answer::not_shown) {
         log.lines().write(0, "The question could not be shown: Valmox 2 stays\n");
@@ -126,8 +130,10 @@ int run_started(const uninstall_options& options, uninstall_log& log)
         return uninstall_cancelled;
     }
     // Keys under HKEY_LOCAL_MACHINE mark an installation for everyone, in a folder only an
-    // administrator may change.
-    if (!record.K.empty() && !has_full_rights()) {
+    // administrator may change. Only the lines the removal will act on count: a foreign "K:" line
+    // must not make the uninstaller ask for full rights (the copy refuses it and says so).
+    const checked_record checked = check_record(record, removal_scope(install_dir));
+    if (!checked.accepted.K.empty() && !has_full_rights()) {
         if (options.elevating) {
             tell(options, log, IDS_UN_NO_RIGHTS);
             return uninstall_failed;
