@@ -26,7 +26,7 @@ bool read_undo_file(const std::wstring& install_dir, undo_lists& record, const u
     }
     // Checked before it is read: a record the setup wrote is a few kilobytes.
     if (size > max_record_bytes) {
-        log.lines().write(0, "The record holds %" PRIu64 " bytes, more than the %u an installation can write\n", size,
+        log.lines().write(0, "The record holds %" PRIu64 " bytes, more than the %u bytes an installation can write\n", size,
                           static_cast<unsigned>(max_record_bytes));
         tell(options, log, IDS_UN_RECORD_TOO_LARGE, path);
         return false;
