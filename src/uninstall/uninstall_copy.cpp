@@ -78,14 +78,11 @@ int run_copy(const uninstall_options& options, uninstall_log& log)
         log.lines().write(0, "Refused --remove-from %s: %s\n", to_utf8(options.remove_from).c_str(),
                           refusal_reason(refusal));
         tell(options, log, IDS_UN_BAD_FOLDER, options.remove_from);
-        remove_self(self, log);
         return uninstall_failed;
     }
     undo_lists record;
-    if (!read_undo_file(install_dir, record, options, log)) {
-        remove_self(self, log);
+    if (!read_undo_file(install_dir, record, options, log))
         return uninstall_failed;
-    }
     // Every line is judged before anything is touched.
     const checked_record checked = check_record(record, removal_scope(install_dir));
     for (const refused_line& line : checked.refused)
