@@ -58,6 +58,8 @@ int run_install_branch(setup_app& app)
     setup_context2& ctx = app.context;
     ctx.log().write(3, "Running in 'install' mode...\n");
     if (ctx.ui_mode == ui_interactive) return run_install_wizard(app, true);
+    // Chosen before a hand-over: the elevated copy installs where the settings file says.
+    app.install.path = app.install.as_admin ? ctx.path_admin : ctx.path_user;
     if (app.install.as_admin && ctx.needs_elevation) {
         // The elevated copy does the job; its exit code is this run's, so that a deployment tool
         // learns whether the installation happened, not just that the hand-over did.
@@ -66,7 +68,6 @@ int run_install_branch(setup_app& app)
             return exit_install_restart_failed;
         return static_cast<int>(outcome.exit_code);
     }
-    app.install.path = app.install.as_admin ? ctx.path_admin : ctx.path_user;
     return run_install_wizard(app, false);
 }
 

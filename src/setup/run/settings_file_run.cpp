@@ -11,6 +11,7 @@
 #include "setup/run/update_run.h"
 #include "setup/run/validation_in_parallel.h"
 #include "setup/run/wizard_run.h"
+#include "setup/run_log.h"
 #include "setup/settings_file.h"
 #include "setup/validation_message.h"
 #include "update/update_procedure.h"
@@ -50,7 +51,9 @@ int run_install_settings(setup_app& app, const std::string& text, const std::str
         (!settings.app_template.empty() && !is_folder(settings.app_template)))
         return exit_install_settings_invalid;
     if (settings.ui_console) (void)ctx.open_console();
-    if (!settings.setup_package.empty()) ctx.package_path = settings.setup_package;
+    // Handed on as an absolute path should this copy restart once more.
+    if (!settings.setup_package.empty() && !absolute_log_path(settings.setup_package, ctx.package_path))
+        ctx.package_path = settings.setup_package;
     if (ctx.needs_elevation && settings.as_admin) {
         restart_outcome outcome;
         return restart_for_install(ctx, settings, outcome) ? exit_success : exit_install_settings_restart_failed;
