@@ -16,8 +16,10 @@
 #include "support/capture_logger.h"
 #include "support/file_bytes.h"
 #include "support/installation.h"
+#include "support/machine_snapshot.h"
 #include "support/process_runner.h"
 #include "support/scratch_folder.h"
+#include "support/utf8_text.h"
 
 namespace {
 
@@ -140,6 +142,109 @@ TEST_F(folder_run, the_elevated_copy_gets_the_folder_and_an_absolute_package)
     ASSERT_TRUE(copy.finished);
     EXPECT_EQ(copy.exit_code, 0u);
     EXPECT_NE(read_file_bytes(everyone.dir + L"uninstall.dat"), "<missing>");
+}
+
+std::wstring windows_folder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    return std::wstring(folder, length);
+}
+
+// One argument in double quotes, as the system's command-line rule reads it back: a backslash
+// before the closing quote is doubled.
+std::wstring quoted(const std::wstring& argument)
+{
+    return L"\"" + argument + (!argument.empty() && argument.back() == L'\\' ? L"\\\"" : L"\"");
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Each refused folder or group, through the elevated copy's settings file (ending with 1110) and
+// through --folder (ending with 102): the log says why, and nothing on the machine changed.
+TEST_F(folder_run, refused_folders_end_the_run_before_anything_is_written)
+{
+    scratch_folder scratch(L"vx-folder-run");
+    const std::wstring existing_file = scratch.write(L"not-a-folder", "x");
+    const struct {
+        const char* name;
+        std::wstring folder;
+        const char* group;
+        const char* why;  // part of the reason the log gives
+    } cases[] = {
+        {"relative", L"Valmox 2", "Valmox 2", "must be a full path"},
+        {"up to the drive root", L"C:\\Valmox\\..", "Valmox 2", "root of a drive"},
+        {"long form", L"\\\\?\\C:\\Valmox 2", "Valmox 2", "\\\\?\\ form"},
+        {"over-long", L"C:\\" + std::wstring(250, L'v'), "Valmox 2", "too long"},
+        {"drive root", L"C:\\", "Valmox 2", "root of a drive"},
+        {"Windows folder", windows_folder(), "Valmox 2", "Windows folder"},
+        {"system32", windows_folder() + L"\\system32\\Valmox", "Valmox 2", "Windows folder"},
+        {"existing file", existing_file, "Valmox 2", "existing file"},
+        {"group leaving the Start Menu", L"C:\\Custom Place\\Valmox", "..\\Startup", "single folder name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool group_case = std::string(c.group) != "Valmox 2";
+        const std::string settings_text = "\xEF\xBB\xBF\r\ninstall.path " + utf8_of(c.folder) + "\r\ninstall.group " +
+                                          c.group + "\r\ninstall.as_admin 0\r\nui.mode 3\r\n";
+        const std::wstring settings = scratch.write(L"settings.ini", settings_text);
+        const std::wstring log = scratch.path(L"run.log");
+        const struct {
+            std::wstring arguments;
+            DWORD code;
+        } runs[] = {
+            {L"--log \"" + log + L"\" --elevating --install \"" + settings + L"\"", 1110u},
+            {L"-Q --as-user --log \"" + log + L"\" --folder " + quoted(c.folder), 102u},
+        };
+        for (const auto& r : runs) {
+            if (group_case && r.code == 102u) continue;  // the group has no option of its own
+            SCOPED_TRACE(utf8_of(r.arguments));
+            DeleteFileW(log.c_str());
+            const machine_snapshot before = take_snapshot();
+            const run_result run = run_program(demo_package(), r.arguments);
+            const machine_snapshot after = take_snapshot();
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.exit_code, r.code);
+            const std::string text = read_file_bytes(log);
+            EXPECT_TRUE(contains(text, " 0 Refused [") && contains(text, c.why)) << text;
+            for (const std::wstring& difference : snapshot_differences(before, after))
+                ADD_FAILURE() << utf8_of(difference);
+        }
+    }
+    EXPECT_EQ(read_file_bytes(existing_file), "x");
+}
+
+// A folder of one's own: installed there, registered there, and removed again by the
+// installation's own uninstaller, the folders it created included.
+TEST_F(folder_run, a_chosen_folder_is_installed_and_removed_cleanly)
+{
+    const std::wstring parent = L"C:\\Custom Place";
+    install_layout custom = layout_of(false);
+    custom.dir = parent + L"\\Valmox\\";
+    ASSERT_EQ(GetFileAttributesW(parent.c_str()), INVALID_FILE_ATTRIBUTES) << "left from an earlier run";
+    const machine_snapshot before = take_snapshot();
+
+    const run_result install = run_program(demo_package(), L"-Q --as-user --folder \"" + parent + L"\\Valmox\"");
+    ASSERT_TRUE(install.finished);
+    EXPECT_EQ(install.exit_code, 0u);
+    EXPECT_NE(read_file_bytes(custom.dir + L"valmox2.exe"), "<missing>");
+    const std::string query = output_of(
+        L"reg.exe query \"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2\" /reg:64");
+    EXPECT_TRUE(contains(query, "InstallLocation    REG_SZ    " + utf8_of(custom.dir))) << query;
+
+    const run_result removal = run_program(custom.dir + L"uninstall.exe", L"/S");
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exit_code, 0u);
+    EXPECT_EQ(GetFileAttributesW(parent.c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const std::wstring& difference : snapshot_differences(before, take_snapshot()))
+        ADD_FAILURE() << utf8_of(difference);
+
+    // Whatever a failure above left behind.
+    remove_installation(custom);
+    RemoveDirectoryW(parent.c_str());
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ const option options[] = {
     {L"--as-user", false, [](setup_app& app, const wchar_t*) { app.install.as_admin = false; }},
     // Starts the application at the end of an installation.
     {L"--auto-launch", false, [](setup_app& app, const wchar_t*) { app.install.launch_app = true; }},
+    // Checked against the rule of install folders once the package is known (direct_run.cpp).
+    {L"--folder", true,
+     [](setup_app& app, const wchar_t* v) {
+         app.install.path = v;
+         app.folder_given = true;
+     }},
     {L"--log", true, [](setup_app& app, const wchar_t* v) { app.log_file = v; }},
     {L"--help", false, help_option},
     {L"-h", false, help_option},
