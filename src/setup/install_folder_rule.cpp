@@ -44,7 +44,9 @@ folder_verdict check_folder_rule(const std::wstring& path, const std::wstring& w
 
 bool is_valid_group(const std::wstring& group)
 {
-    return group.empty() || (is_valid_name(group) && group != L"." && group != L"..");
+    // Dots alone name this folder or the one above it, or, in the long form that reaches the
+    // system, a folder that ordinary tools cannot remove.
+    return group.empty() || (is_valid_name(group) && group.find_first_not_of(L'.') != std::wstring::npos);
 }
 
 size_t longest_installed_name(const file_index& files)

@@ -30,7 +30,8 @@ enum folder_verdict : unsigned {
 folder_verdict check_folder_rule(const std::wstring& path, const std::wstring& windows_folder, size_t longest_name,
                                  std::wstring& normalised);
 
-// The Start Menu group: one valid folder name other than "." and ".."; empty means no group.
+// The Start Menu group: one valid folder name, not made of dots alone ("." and ".." above all);
+// empty means no group.
 bool is_valid_group(const std::wstring& group);
 
 // The longest name the installation writes into its folder: the package's files (without the

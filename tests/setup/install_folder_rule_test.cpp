@@ -82,7 +82,7 @@ TEST(install_folder_rule, groups_are_one_folder_name)
 {
     for (const wchar_t* good : {L"", L"Valmox 2", L"Norvane tools", L"v.2"})
         EXPECT_TRUE(is_valid_group(good)) << testing::PrintToString(good);
-    for (const wchar_t* bad : {L".", L"..", L"..\\..\\Startup", L"Tools\\Valmox", L"Tools/Valmox", L"C:", L"a?b"})
+    for (const wchar_t* bad : {L".", L"..", L"...", L"..\\..\\Startup", L"Tools\\Valmox", L"Tools/Valmox", L"C:", L"a?b"})
         EXPECT_FALSE(is_valid_group(bad)) << testing::PrintToString(bad);
 }
 
