@@ -34,14 +34,14 @@ bool ends_with(const std::wstring& text, const std::wstring& end)
 // is made in them rights that only administrators may change.
 bool in_program_files(const setup_context2& ctx)
 {
+    const std::wstring& dir = ctx.install_dir;  // with its backslash
     for (const wchar_t* name : {L"ProgramFilesDir", L"ProgramFilesDir (x86)"}) {
         std::wstring folder;
         if (reg_get_string(HKEY_LOCAL_MACHINE, current_version_key, name, folder, ctx.registry_view) &&
-            !folder.empty()) {
-            folder = with_backslash(folder);
-            if (_wcsicmp(ctx.install_dir.substr(0, folder.size()).c_str(), folder.c_str()) == 0)
-                return true;
-        }
+            !folder.empty() && folder.size() < dir.size() &&
+            (folder.back() == L'\\' || dir[folder.size()] == L'\\') &&
+            _wcsnicmp(dir.c_str(), folder.c_str(), folder.size()) == 0)
+            return true;
     }
     return false;
 }

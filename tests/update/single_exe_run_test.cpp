@@ -77,7 +77,7 @@ TEST(single_exe_run, only_the_products_own_executable_is_written_over)
         if (c.exit_code == 0)
             EXPECT_EQ(version_of(target), "1.81.23.0");
         else
-            EXPECT_EQ(read_file_bytes(target), before);
+            EXPECT_TRUE(read_file_bytes(target) == before) << "the file was written over";
         // Nothing beside it either: no staged copy, nothing kept aside.
         EXPECT_EQ(names_in(app_folder), L"valmox2.exe;");
     }
