@@ -13,8 +13,8 @@ bool ini_wstring::parse(std::string_view text)
     std::wstring converted;
     if (!from_utf8(text, converted))
         return false;
-    // An overlong UTF-8 form can carry a NUL, which would cut a path short where the system
-    // reads it while every check on the whole string saw something else.
+    // A NUL byte in the text would cut a path short where the system reads it while every check
+    // on the whole string saw something else.
     if (converted.find(L'\0') != std::wstring::npos)
         return false;
     *target_ = std::move(converted);

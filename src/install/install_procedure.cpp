@@ -22,9 +22,11 @@ bool run_steps(install_steps& steps, install_job& job)
 {
     using step = bool (install_steps::*)();
     const step order[] = {
-        &install_steps::create_program_folder, &install_steps::write_app_files,  &install_steps::create_group,
-        &install_steps::register_uninstaller,  &install_steps::record_eula,      &install_steps::write_undo_record,
-        &install_steps::deploy_app_template,   &install_steps::launch_installed,
+        &install_steps::create_program_folder, &install_steps::protect_program_folder,
+        &install_steps::write_app_files,       &install_steps::create_group,
+        &install_steps::register_uninstaller,  &install_steps::record_eula,
+        &install_steps::write_undo_record,     &install_steps::deploy_app_template,
+        &install_steps::launch_installed,
     };
     for (step next : order) {
         if (cancelled(job) || !(steps.*next)())

@@ -10,6 +10,7 @@
 #include "log/utf8.h"
 #include "package/archive_parse.h"
 #include "platform/file_version.h"
+#include "platform/folder_rights.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "platform/special_folder.h"
@@ -22,10 +23,27 @@ namespace {
 constexpr int csidl_programs = 2;
 constexpr int csidl_common_programs = 23;
 const wchar_t undo_record_name[] = L"uninstall.dat";
+const wchar_t current_version_key[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 bool ends_with(const std::wstring& text, const std::wstring& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The system's program files folders, in the 64-bit view both of them on 64-bit Windows, give what
+// is made in them rights that only administrators may change.
+bool in_program_files(const setup_context2& ctx)
+{
+    const std::wstring& dir = ctx.install_dir;  // with its backslash
+    for (const wchar_t* name : {L"ProgramFilesDir", L"ProgramFilesDir (x86)"}) {
+        std::wstring folder;
+        if (reg_get_string(HKEY_LOCAL_MACHINE, current_version_key, name, folder, ctx.registry_view) &&
+            !folder.empty() && folder.size() < dir.size() &&
+            (folder.back() == L'\\' || dir[folder.size()] == L'\\') &&
+            _wcsnicmp(dir.c_str(), folder.c_str(), folder.size()) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -81,6 +99,16 @@ bool install_steps::create_program_folder()
     ctx.undo.d.push_back(ctx.install_dir);
     status(L"ok\r\n", 0);
     return true;
+}
+
+// Before any file is written, so that each inherits the rights.
+bool install_steps::protect_program_folder()
+{
+    setup_context2& ctx = job_.ctx;
+    if (!job_.settings.as_admin || in_program_files(ctx))
+        return true;
+    ctx.log().write(2, "Protecting folder [%s] ...\n", to_utf8(ctx.install_dir).c_str());
+    return protect_folder(ctx.install_dir, &ctx.errors());
 }
 
 bool install_steps::write_app_file(const std::wstring& entry, const std::wstring& name)
@@ -183,11 +211,14 @@ bool install_steps::write_undo_record()
     setup_context2& ctx = job_.ctx;
     const std::wstring path = ctx.install_dir + undo_record_name;
     ctx.log().write(2, "Saving uninstallation details to %s ...\n", to_utf8(path).c_str());
-    // Listed first, so that the record lists itself.
+    // A record that was there before is listed only once it has been kept aside: a rollback
+    // deletes what the lists name, and a record it may not write over is the user's to keep.
+    if (!changes_.kept.keep(path, true, &ctx.errors()))
+        return false;
+    // Listed before it is built, so that the record lists itself.
     ctx.undo.f.push_back(path);
     const std::string record = to_utf8(build_undo_record(ctx.undo));
-    if (!changes_.kept.keep(path, true, &ctx.errors()) ||
-        !write_whole_file(path, record.data(), record.size(), stamp_mode::never, &ctx.errors()))
+    if (!write_whole_file(path, record.data(), record.size(), stamp_mode::never, &ctx.errors()))
         return false;
     status(L"ok\r\n", 500);
     return true;

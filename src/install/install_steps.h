@@ -16,6 +16,8 @@ public:
     install_steps& operator=(const install_steps&) = delete;
 
     bool create_program_folder();
+    // For everyone outside the program files folders: the rights of a program folder.
+    bool protect_program_folder();
     bool write_app_files();
     bool create_group();
     bool register_uninstaller();

@@ -8,12 +8,14 @@
 
 constexpr size_t whole_text = static_cast<size_t>(-1);
 
-// Encodes each UTF-16 unit on its own, so a surrogate pair becomes two three-byte sequences;
-// from_utf8 reads that form back unchanged. Cannot fail.
+// Encodes a surrogate pair as the one four-byte sequence of its code point, and a surrogate
+// without its partner as U+FFFD, so that from_utf8 reads back every well-formed text unchanged.
+// Cannot fail.
 std::string to_utf8(const wchar_t* text, size_t length = whole_text);
 std::string to_utf8(const std::wstring& text);
 
-// False, with an empty output, for a malformed or cut-off sequence or a value above U+10FFFF.
-// Overlong forms are accepted.
+// False, with an empty output, for anything but well-formed UTF-8: a cut-off sequence, a stray
+// continuation byte, an overlong form, an encoded surrogate, a value above U+10FFFF, or a five-
+// or six-byte form.
 bool from_utf8(const char* text, size_t length, std::wstring& out);
 bool from_utf8(std::string_view text, std::wstring& out);

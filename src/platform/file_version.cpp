@@ -1,5 +1,6 @@
 #include "platform/file_version.h"
 
+#include "log/format.h"
 #include "platform/entry_points.h"
 #include "platform/fs.h"
 #include "platform/long_path.h"
@@ -53,4 +54,32 @@ bool read_file_version(const wchar_t* path_or_null, file_version& version, api_e
     version.parts[2] = HIWORD(info->dwFileVersionLS);
     version.parts[3] = LOWORD(info->dwFileVersionLS);
     return true;
+}
+
+bool names_product(const wchar_t* path, const wchar_t* product, api_error_cb* cb)
+{
+    std::vector<uint8_t> buffer;
+    const version_functions* api = nullptr;
+    if (!get_version_info(path, buffer, cb) || !get_system_functions(api, cb))
+        return false;
+    // The first language the resource lists is the one the system shows for the file.
+    void* found = nullptr;
+    UINT length = 0;
+    std::wstring name;
+    if (api->VerQueryValueW(buffer.data(), L"\\VarFileInfo\\Translation", &found, &length) && found &&
+        length >= 2 * sizeof(WORD)) {
+        const WORD* language = static_cast<const WORD*>(found);
+        const std::wstring key = format(L"\\StringFileInfo\\%04x%04x\\ProductName", language[0], language[1]);
+        // The length counts characters, with the terminating zero or without it.
+        if (api->VerQueryValueW(buffer.data(), key.c_str(), &found, &length) && found) {
+            const wchar_t* text = static_cast<const wchar_t*>(found);
+            while (length > 0 && text[length - 1] == L'\0')
+                --length;
+            name.assign(text, length);
+        }
+    }
+    if (name == product)
+        return true;
+    VX_REPORT(cb, "$CheckProductName", check_failed, path, name.c_str());
+    return false;
 }

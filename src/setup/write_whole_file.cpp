@@ -40,15 +40,17 @@ bool flush_and_stamp(file_handle& file, bool stamp, api_error_cb* cb)
     return true;
 }
 
-}  // namespace
-
-bool write_whole_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode, api_error_cb* cb)
+bool write_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode, bool only_new,
+                api_error_cb* cb)
 {
     // Asked before the create rather than read from its last error, which the file object's own
     // bookkeeping after the call need not keep.
-    const bool existed = lp_GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    const bool existed = !only_new && lp_GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
     file_handle file;
-    if (!file.open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, cb))
+    // A new file is made under the name itself: whatever stands there, a link planted by another
+    // user among it, makes the create fail instead of being followed.
+    if (!file.open(path, GENERIC_WRITE, 0, only_new ? CREATE_NEW : CREATE_ALWAYS,
+                   only_new ? FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL, cb))
         return false;
     const bool stamp = mode == stamp_mode::always || (mode == stamp_mode::when_created && !existed);
     if (write_all(file, bytes, size) && flush_and_stamp(file, stamp, cb)) {
@@ -59,4 +61,16 @@ bool write_whole_file(const std::wstring& path, const void* bytes, size_t size, 
     // A plain delete: a file this call just wrote carries no attribute to clear.
     lp_DeleteFileW(path);
     return false;
+}
+
+}  // namespace
+
+bool write_whole_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode, api_error_cb* cb)
+{
+    return write_file(path, bytes, size, mode, false, cb);
+}
+
+bool write_new_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode, api_error_cb* cb)
+{
+    return write_file(path, bytes, size, mode, true, cb);
 }

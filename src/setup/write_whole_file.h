@@ -16,3 +16,7 @@ enum class stamp_mode : int {
 // file stays behind. Reports "CreateFile", "WriteFile", "FlushFileBuffer" or "SetFileTime".
 [[nodiscard]] bool write_whole_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode,
                                     api_error_cb* cb = nullptr);
+// The same for a file that must not exist yet: a name already taken, by a file or by a link to
+// one, fails the create ("CreateFile") and nothing is written through it.
+[[nodiscard]] bool write_new_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode,
+                                  api_error_cb* cb = nullptr);

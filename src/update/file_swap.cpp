@@ -7,8 +7,7 @@
 
 namespace {
 
-// Where the new bytes wait beside their target. A file of that name can only be left over from
-// an update that was cut off, so it is replaced.
+// Where the new bytes wait beside their target.
 std::wstring beside(const std::wstring& path)
 {
     return path + L".new";
@@ -19,7 +18,19 @@ std::wstring beside(const std::wstring& path)
 bool file_swap::replace(const std::wstring& path, const std::string& bytes, stamp_mode mode, api_error_cb* cb)
 {
     const std::wstring staged = beside(path);
-    if (!write_whole_file(staged, bytes.data(), bytes.size(), mode, cb))
+    // Whatever has that name is left over from an update that was cut off, or was planted there
+    // by someone who may write to the folder: a hard or symbolic link to a file of their choice
+    // would have these bytes written through it. Its name is removed (deleting a link removes
+    // the link, not what it points to; no attribute is changed, as a hard link shares them with
+    // its target) and the file is made new; a name planted again in between fails the create.
+    if (!lp_DeleteFileW(staged)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            VX_REPORT(cb, "DeleteFile", error, staged);
+            return false;
+        }
+    }
+    if (!write_new_file(staged, bytes.data(), bytes.size(), mode, cb))
         return false;
     const size_t kept_before = kept_.size();
     if (!kept_.keep(path, true, cb)) {

@@ -22,7 +22,8 @@ public:
     // Puts bytes at path. stamp_mode::always gives the new file a fresh creation stamp;
     // stamp_mode::never lets it keep the creation time of the file it replaces. A target that is
     // read-only or open elsewhere without sharing is refused ("$IsWritable", "CreateFile") before
-    // anything is written. Reports "CreateFile", "WriteFile", "FlushFileBuffer", "SetFileTime"
+    // anything is written. A file or link at path + ".new" is removed first and never written
+    // through. Reports "DeleteFile", "CreateFile", "WriteFile", "FlushFileBuffer", "SetFileTime"
     // or "MoveFileEx" as well.
     [[nodiscard]] bool replace(const std::wstring& path, const std::string& bytes, stamp_mode mode, api_error_cb* cb);
     // Puts back every file replaced so far and removes the files that were new. Silent.

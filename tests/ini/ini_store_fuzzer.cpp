@@ -79,16 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checking_cb cb;
     a.store.parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.ini", &cb);
 
+    // Every value came from a line of its own through a decoder that takes no overlong form, so
+    // none holds a line break: whatever was read can be written.
     std::string first;
     if (!a.store.write(first)) {
-        // Only a line break inside a wide string (from an overlong UTF-8 form) is refused.
-        const bool has_break = a.w1.find(L'\n') != std::wstring::npos || a.w2.find(L'\n') != std::wstring::npos ||
-                               a.w3.find(L'\n') != std::wstring::npos || a.w4.find(L'\n') != std::wstring::npos ||
-                               a.w5.find(L'\n') != std::wstring::npos || a.w6.find(L'\n') != std::wstring::npos ||
-                               a.s.find('\n') != std::string::npos;
-        if (!has_break || !first.empty())
-            std::abort();
-        return 0;
+        std::fprintf(stderr, "what was read cannot be written\n");
+        std::abort();
     }
 
     all_kinds b;

@@ -170,6 +170,26 @@ TEST_F(install_run, a_failing_step_leaves_everything_as_it_was)
     (void)remove_folder(group_folder() + L"Valmox 2.lnk\\");
 }
 
+TEST_F(install_run, a_read_only_record_that_was_there_survives_the_rollback)
+{
+    // The record may not be written over, so its step fails after the files were written; the
+    // rollback deletes what the run wrote and must leave the record it found, bytes and attribute.
+    const std::wstring dir = scratch_.path() + L"Valmox 2\\";
+    const std::wstring record = dir + L"uninstall.dat";
+    const std::string bytes = "f: C:\\Tools\\kept.txt\n";
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    ASSERT_TRUE(write_file_bytes(record, bytes));
+    ASSERT_TRUE(SetFileAttributesW(record.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_FALSE(install());
+    EXPECT_TRUE(log_->contains("$IsWritable")) << log_->text;
+    EXPECT_EQ(read_file_bytes(record), bytes);
+    EXPECT_EQ(GetFileAttributesW(record.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY),
+              DWORD(FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(is_file(dir + L"valmox2.exe"));
+    EXPECT_FALSE(reg_key_exists(HKEY_CURRENT_USER, product::uninstall_key, ctx_.registry_view));
+}
+
 // Plays the progress page's Cancel button: once the files are being written, the request is set.
 DWORD WINAPI cancel_when_extracting(void* parameter)
 {

@@ -55,7 +55,7 @@ undo_lists sample_lists()
 {
     undo_lists lists;
     lists.d = {L"C:\\Users\\J\u00f6rg\\Program Files\\Valmox 2\\", L"C:\\Start\\Valmox 2\\"};
-    // A surrogate pair (as UTF-16 holds U+1F600) is written and read back unit by unit.
+    // A surrogate pair (as UTF-16 holds U+1F600) is written as one code point and read back.
     lists.f = {L"C:\\p\\valmox2.exe", L"C:\\p\\\u65e5\u672c.txt", L"C:\\p\\\xD83D\xDE00.dat", L"C:\\p\\uninstall.dat"};
     lists.k = {L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Valmox2", L"Software\\Norvane\\Valmox2"};
     return lists;

@@ -67,6 +67,9 @@ TEST(settings_file_run, each_check_ends_with_its_own_code)
          mode_settings_install, exit_install_settings_invalid},
         {"16-bit update", bom_and_empty_line + "update.exe_bitness 16\r\n", mode_settings_update,
          exit_update_settings_invalid},
+        // The overlong form of "..": a folder that any check of the text would take for another.
+        {"malformed UTF-8 in the folder", bom_and_empty_line + "install.path C:\\V2\\\xC0\xAE\xC0\xAE\\x\r\n",
+         mode_settings_install, exit_install_settings_invalid},
         {"valid install up to the package", bom_and_empty_line + "install.path C:\\V2\r\ninstall.exe_bitness 64\r\n",
          mode_settings_install, exit_install_settings_validation_failed},
         {"valid update up to the package", bom_and_empty_line + "update.exe_bitness 32\r\n", mode_settings_update,

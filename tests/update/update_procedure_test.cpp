@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -412,6 +413,50 @@ TEST_F(update_run, a_missing_executable_is_written_anew)
     ASSERT_EQ(update(), update_succeeded) << log_->text;
     EXPECT_EQ(read_file_bytes(exe()), new_exe_bytes());
     EXPECT_TRUE(log_->contains("3 Exe is now available\n"));
+}
+
+// Someone who may write to the folder plants a link at the name the new bytes wait under, to a
+// file of their choice: the update must remove the link and never write through it.
+TEST_F(update_run, a_link_planted_where_a_new_file_waits_is_never_written_through)
+{
+    using symbolic_link_call = BOOLEAN(WINAPI*)(const wchar_t*, const wchar_t*, DWORD);
+    const auto create_symbolic_link = reinterpret_cast<symbolic_link_call>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
+    const std::wstring victim = scratch_.path() + L"victim.dat";
+    const std::string victim_bytes = "a file the planted link points at";
+    const struct {
+        const char* name;
+        std::function<bool(const std::wstring&)> plant;
+    } links[] = {
+        {"hard link", [&](const std::wstring& link) { return CreateHardLinkW(link.c_str(), victim.c_str(), nullptr) != FALSE; }},
+        {"symbolic link",
+         [&](const std::wstring& link) { return create_symbolic_link && create_symbolic_link(link.c_str(), victim.c_str(), 0); }},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.name);
+        ASSERT_TRUE(write_file_bytes(victim, victim_bytes));
+        const std::wstring targets[] = {exe(), dir_ + L"license.rtf"};
+        bool planted = true;
+        for (const std::wstring& target : targets)
+            planted = planted && l.plant(target + L".new") && read_file_bytes(target + L".new") == victim_bytes;
+        if (!planted && std::string(l.name) == "symbolic link") {
+            // Wine makes them only where its version and the file system allow.
+            std::printf("[  NOTE    ] no symbolic link to a file can be made here: that case is left out\n");
+            for (const std::wstring& target : targets)
+                DeleteFileW((target + L".new").c_str());
+            continue;
+        }
+        ASSERT_TRUE(planted) << GetLastError();
+        ctx_.undo = undo_lists();
+        log_->text.clear();
+
+        ASSERT_EQ(update(), update_succeeded) << log_->text;
+        EXPECT_EQ(read_file_bytes(victim), victim_bytes);
+        EXPECT_EQ(read_file_bytes(exe()), new_exe_bytes());
+        EXPECT_EQ(read_file_bytes(dir_ + L"license.rtf"), package_bytes(L"license.rtf"));
+        for (const std::wstring& target : targets)
+            EXPECT_EQ(GetFileAttributesW((target + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
 }
 
 }  // namespace

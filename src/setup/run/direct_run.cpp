@@ -8,6 +8,7 @@
 #include "setup/exit_codes.h"
 #include "setup/install_folder_rule.h"
 #include "setup/installation_detection.h"
+#include "setup/product.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
 #include "setup/run/validation_in_parallel.h"
@@ -105,6 +106,8 @@ int run_direct(setup_app& app)
         detect_installation(app.update);
     else if (!read_file_version(app.update.this_exe.c_str(), app.update.version, &ctx.errors()))
         return exit_extraction_failed;
+    else if (!names_product(app.update.this_exe.c_str(), product::app_name, &ctx.errors()))
+        return exit_not_the_application;  // any executable with a version would be written over
 
     if (!app.update.version.is_zero())
         return run_update_branch(app);

@@ -4,10 +4,12 @@
 
 #include "log/api_error.h"
 #include "log/utf8.h"
+#include "platform/file_version.h"
 #include "platform/fs.h"
 #include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
 #include "setup/install_folder_rule.h"
+#include "setup/product.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
 #include "setup/run/validation_in_parallel.h"
@@ -90,6 +92,9 @@ int run_update_settings(setup_app& app, const std::string& text, const std::stri
     case package_check::redirection_failed: return exit_update_settings_redirection_failed;
     case package_check::passed: break;
     }
+    // Asked once the file system is seen as the update will see it.
+    if (!settings.this_exe.empty() && !names_product(settings.this_exe.c_str(), product::app_name, &ctx.errors()))
+        return exit_update_settings_invalid;
     return run_update_in_window(app) != update_succeeded ? exit_update_settings_failed : exit_success;
 }
 
