@@ -55,20 +55,56 @@ void clean_up(held_settings_file& settings, const local_copy& copy)
         (void)remove_folder(copy.folder);
 }
 
+// The copy's exit code is the outcome of the job, and the settings file may go only once the copy
+// has ended: a start that hands back no process (the shell passed it on), a wait that fails or an
+// exit code that cannot be read leave both unknown, so each is a failure of its own.
 bool run_and_wait(const std::wstring& executable, const std::wstring& command_line, restart_outcome& outcome,
                   api_error_cb* cb)
 {
     unique_handle process;
     if (!shell_execute(executable, command_line, true, &process, cb))
         return false;
-    outcome.ran = true;
-    if (!process)
-        return true;  // the shell handed the start on: there is nothing to wait for
-    WaitForSingleObject(process.get(), INFINITE);
+    if (!process) {
+        VX_REPORT(cb, "$ShellExecuteProcess", check_failed, executable);
+        return false;
+    }
+    if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED) {
+        VX_REPORT(cb, "WaitForSingleObject", GetLastError(), executable);
+        return false;
+    }
     DWORD code = 0;
-    if (GetExitCodeProcess(process.get(), &code))
-        outcome.exit_code = code;
+    if (!GetExitCodeProcess(process.get(), &code)) {
+        VX_REPORT(cb, "GetExitCodeProcess", GetLastError(), executable);
+        return false;
+    }
+    outcome.ran = true;
+    outcome.exit_code = code;
     return true;
+}
+
+// Support reads from one log what the copy was asked to do: the settings, one line each, as the
+// settings file carries them. A text that cannot be written is reported by the file's writer.
+void log_settings(logger& log, const ini_store& store)
+{
+    std::string text;
+    if (!store.write(text))
+        return;
+    log.write(3, "Settings for the elevated copy:\n");
+    for (size_t at = 0, end; at < text.size(); at = end + 2) {
+        end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        // The first line is the byte order mark, the second is empty.
+        if (end > at && text[at] != '\xEF')
+            log.write(3, "  %s\n", text.substr(at, end - at).c_str());
+    }
+}
+
+bool hand_over(setup_context2& ctx, const wchar_t* job, const ini_store& store, restart_outcome& outcome)
+{
+    ctx.log().write(2, "Restarting as Administrator...\n");
+    log_settings(ctx.log(), store);
+    return restart_elevated(ctx.self, restart_tail(ctx) + job, store, outcome, &ctx.errors());
 }
 
 }  // namespace
@@ -121,14 +157,10 @@ bool restart_elevated(const std::wstring& self, const std::wstring& arguments, c
 
 bool restart_for_install(setup_context2& ctx, const install_settings& settings, restart_outcome& outcome)
 {
-    ctx.log().write(2, "Restarting as Administrator...\n");
-    return restart_elevated(ctx.self, restart_tail(ctx) + L"--elevating --install", settings.store, outcome,
-                            &ctx.errors());
+    return hand_over(ctx, L"--elevating --install", settings.store, outcome);
 }
 
 bool restart_for_update(setup_context2& ctx, const update_settings& settings, restart_outcome& outcome)
 {
-    ctx.log().write(2, "Restarting as Administrator...\n");
-    return restart_elevated(ctx.self, restart_tail(ctx) + L"--elevating --update", settings.store, outcome,
-                            &ctx.errors());
+    return hand_over(ctx, L"--elevating --update", settings.store, outcome);
 }
