@@ -54,6 +54,15 @@
 #define IDS_RUN_APP 205
 #define IDS_EXIT 206
 #define IDS_RESTART_FAILED 401
+// Why an installation folder or group is refused (the values of folder_verdict); kept beside 401,
+// in its block of sixteen.
+#define IDS_FOLDER_NOT_FULL_PATH 402
+#define IDS_FOLDER_LONG_FORM 403
+#define IDS_FOLDER_TOO_LONG 404
+#define IDS_FOLDER_DRIVE_ROOT 405
+#define IDS_FOLDER_IN_WINDOWS 406
+#define IDS_FOLDER_IS_FILE 407
+#define IDS_GROUP_NOT_A_NAME 408
 
 // Why an update failed: the update's failure mark is the identifier of its text.
 #define IDS_UPDATE_NO_EXE_FOLDER 300

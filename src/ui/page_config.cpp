@@ -5,6 +5,7 @@
 #include "log/load_string.h"
 #include "platform/fs.h"
 #include "res/resource.h"
+#include "setup/install_folder_rule.h"
 #include "setup/settings_sets.h"
 #include "setup/setup_context.h"
 #include "toolkit/shake.h"
@@ -20,6 +21,16 @@ std::wstring replace_placeholder(std::wstring text, const std::wstring& value)
     size_t at = text.find(L"%s");
     if (at != std::wstring::npos) text.replace(at, 2, value);
     return text;
+}
+
+// The rule of install folders; a refusal says why, and the page stays. On success path is the
+// normalised folder.
+bool accepted(const setup_context2& ctx, std::wstring& path)
+{
+    const folder_verdict verdict = check_install_folder(ctx, path);
+    if (verdict == folder_ok) return true;
+    (void)message_box_string(verdict, mb_ok | mb_icon_warning);
+    return false;
 }
 
 }  // namespace
@@ -51,7 +62,10 @@ void page_config::on_init()
 void page_config::on_enter()
 {
     frame().next_button.set_text(L"  " + load_string(IDS_INSTALL_BUTTON) + L"  ");
+    // A folder from the command line (--folder) stands until a choice on the page replaces it.
+    const std::wstring given = settings_->path;
     apply_choice(settings_->as_admin);
+    if (!given.empty()) location_.set_text(settings_->path = given);
 }
 
 // A choice brings its own folder: a path typed for the other choice would not suit it.
@@ -88,13 +102,14 @@ void page_config::browse()
     wchar_t path[MAX_PATH] = {};
     const bool named = SHGetPathFromIDListW(chosen, path) != FALSE;
     CoTaskMemFree(chosen);
-    if (!named || path[0] == L'\0') return;
-    if (is_folder(path) && !is_folder_empty(path)) {
-        const std::wstring question = replace_placeholder(load_string(IDS_FOLDER_NOT_EMPTY), path);
+    std::wstring folder = path;
+    if (!named || folder.empty() || !accepted(*context_, folder)) return;
+    if (is_folder(folder) && !is_folder_empty(folder)) {
+        const std::wstring question = replace_placeholder(load_string(IDS_FOLDER_NOT_EMPTY), folder);
         if (message_box(question, mb_yes_no) != answer_yes) return;
     }
-    settings_->path = path;
-    location_.set_text(path);
+    settings_->path = folder;
+    location_.set_text(folder);
 }
 
 bool page_config::on_next()
@@ -102,6 +117,10 @@ bool page_config::on_next()
     settings_->path = trimmed_path(location_.get_text());
     if (settings_->path.empty()) {
         shake({location_.get()});
+        return false;
+    }
+    if (!accepted(*context_, settings_->path)) {
+        SetFocus(location_.get());
         return false;
     }
     if (settings_->as_admin && context_->needs_elevation) {

@@ -86,7 +86,10 @@ TEST(command_line, a_value_is_never_taken_for_an_option_nor_logged)
 {
     parsed p({L"--package", L"--console", L"-q"});
     ASSERT_TRUE(p.accepted);
-    EXPECT_EQ(p.app.context.package_path, L"--console");
+    // Taken as a path, made absolute like any package path.
+    const std::wstring& package = p.app.context.package_path;
+    EXPECT_EQ(package.substr(package.size() - 10), L"\\--console");
+    EXPECT_FALSE(p.app.context.console);
     EXPECT_EQ(p.app.context.ui_mode, 2u);
     EXPECT_EQ(p.log->text, "3   [--package]\n3   [-q]\n");
 }

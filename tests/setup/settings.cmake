@@ -20,3 +20,6 @@ target_include_directories(settings_sets_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR
 if(WIN32)
   vx_test(NAME settings_defaults_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/settings_defaults_test.cpp)
 endif()
+
+# The rule of install folders and groups, natively as well as under Wine.
+vx_test(NAME install_folder_rule_test PURE SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/install_folder_rule_test.cpp)

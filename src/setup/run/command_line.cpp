@@ -4,6 +4,7 @@
 
 #include "log/utf8.h"
 #include "setup/run/setup_app.h"
+#include "setup/run_log.h"
 
 namespace {
 
@@ -14,6 +15,14 @@ struct option {
     bool takes_value;
     option_action apply;
 };
+
+// A path handed to the elevated copy, which starts in another current folder, must not depend on
+// this one's. Should the system not answer, the path stays as given.
+std::wstring absolute(const wchar_t* path)
+{
+    std::wstring full;
+    return absolute_log_path(path, full) ? full : std::wstring(path);
+}
 
 void help_option(setup_app& app, const wchar_t*)
 {
@@ -29,7 +38,7 @@ void open_console_option(setup_app& app, const wchar_t*)
 // Compared whole and case-sensitively, in this order; the first equal option applies.
 const option options[] = {
     {L"--console", false, open_console_option},
-    {L"--package", true, [](setup_app& app, const wchar_t* v) { app.context.package_path = v; }},
+    {L"--package", true, [](setup_app& app, const wchar_t* v) { app.context.package_path = absolute(v); }},
     {L"--elevating", false, [](setup_app& app, const wchar_t*) { app.context.elevating = true; }},
     {L"--install", true,
      [](setup_app& app, const wchar_t* v) {
@@ -50,13 +59,19 @@ const option options[] = {
     {L"--as-user", false, [](setup_app& app, const wchar_t*) { app.install.as_admin = false; }},
     // Starts the application at the end of an installation.
     {L"--auto-launch", false, [](setup_app& app, const wchar_t*) { app.install.launch_app = true; }},
+    // Checked against the rule of install folders once the package is known (direct_run.cpp).
+    {L"--folder", true,
+     [](setup_app& app, const wchar_t* v) {
+         app.install.path = v;
+         app.folder_given = true;
+     }},
     {L"--log", true, [](setup_app& app, const wchar_t* v) { app.log_file = v; }},
     {L"--help", false, help_option},
     {L"-h", false, help_option},
     {L"/?", false, help_option},
     {L"-e", true,
      [](setup_app& app, const wchar_t* v) {
-         app.update.this_exe = v;
+         app.update.this_exe = absolute(v);
          app.update.as_admin = false;
      }},
 };

@@ -6,6 +6,7 @@
 #include "setup/detection_rules.h"
 #include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
+#include "setup/install_folder_rule.h"
 #include "setup/installation_detection.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
@@ -57,7 +58,12 @@ int run_install_branch(setup_app& app)
 {
     setup_context2& ctx = app.context;
     ctx.log().write(3, "Running in 'install' mode...\n");
+    // A folder from the command line is refused before anything happens, and is used normalised.
+    if (app.folder_given && !accept_install_folder(ctx, app.install.path)) return exit_bad_command_line;
+    // The wizard's folder box starts with it.
     if (ctx.ui_mode == ui_interactive) return run_install_wizard(app, true);
+    // Chosen before a hand-over: the elevated copy installs where the settings file says.
+    if (!app.folder_given) app.install.path = app.install.as_admin ? ctx.path_admin : ctx.path_user;
     if (app.install.as_admin && ctx.needs_elevation) {
         // The elevated copy does the job; its exit code is this run's, so that a deployment tool
         // learns whether the installation happened, not just that the hand-over did.
@@ -66,7 +72,6 @@ int run_install_branch(setup_app& app)
             return exit_install_restart_failed;
         return static_cast<int>(outcome.exit_code);
     }
-    app.install.path = app.install.as_admin ? ctx.path_admin : ctx.path_user;
     return run_install_wizard(app, false);
 }
 

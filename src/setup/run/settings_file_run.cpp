@@ -7,10 +7,12 @@
 #include "platform/fs.h"
 #include "setup/elevated_restart.h"
 #include "setup/exit_codes.h"
+#include "setup/install_folder_rule.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
 #include "setup/run/validation_in_parallel.h"
 #include "setup/run/wizard_run.h"
+#include "setup/run_log.h"
 #include "setup/settings_file.h"
 #include "setup/validation_message.h"
 #include "update/update_procedure.h"
@@ -47,10 +49,13 @@ int run_install_settings(setup_app& app, const std::string& text, const std::str
     settings.store.parse(text, name, &ctx);
     ctx.log().write(3, "Checking settings...\n");
     if (settings.path.empty() || !valid_bitness(settings.exe_bitness) ||
-        (!settings.app_template.empty() && !is_folder(settings.app_template)))
+        (!settings.app_template.empty() && !is_folder(settings.app_template)) ||
+        !accept_install_group(ctx, settings.group))
         return exit_install_settings_invalid;
     if (settings.ui_console) (void)ctx.open_console();
-    if (!settings.setup_package.empty()) ctx.package_path = settings.setup_package;
+    // Handed on as an absolute path should this copy restart once more.
+    if (!settings.setup_package.empty() && !absolute_log_path(settings.setup_package, ctx.package_path))
+        ctx.package_path = settings.setup_package;
     if (ctx.needs_elevation && settings.as_admin) {
         restart_outcome outcome;
         return restart_for_install(ctx, settings, outcome) ? exit_success : exit_install_settings_restart_failed;
@@ -60,6 +65,8 @@ int run_install_settings(setup_app& app, const std::string& text, const std::str
     case package_check::redirection_failed: return exit_install_settings_redirection_failed;
     case package_check::passed: break;
     }
+    // The rule needs the package's names, known since the check: the folder is used normalised.
+    if (!accept_install_folder(ctx, settings.path)) return exit_install_settings_invalid;
     return run_install_wizard(app, false) == exit_success ? exit_success : exit_install_settings_incomplete;
 }
 

@@ -18,6 +18,7 @@ struct setup_app {
     std::wstring settings_path;
     std::wstring log_file;   // --log: every line goes to this file as well
     bool show_help = false;  // --help, -h or /?: the help text and nothing else
+    bool folder_given = false;  // --folder: install.path holds it, as typed until the rule has checked it
     setup_context2 context;
     install_settings install;
     update_settings update;
