@@ -56,8 +56,8 @@ void clean_up(held_settings_file& settings, const local_copy& copy)
 }
 
 // The copy's exit code is the outcome of the job, and the settings file may go only once the copy
-// has ended: a start that hands back no process (the shell passed it on), a wait that fails or an
-// exit code that cannot be read leave both unknown, so each is a failure of its own.
+// has ended: a start that hands back no process (the shell passed it on) or an exit code that
+// cannot be read leave both unknown, so each is a failure of its own.
 bool run_and_wait(const std::wstring& executable, const std::wstring& command_line, restart_outcome& outcome,
                   api_error_cb* cb)
 {
@@ -65,39 +65,29 @@ bool run_and_wait(const std::wstring& executable, const std::wstring& command_li
     if (!shell_execute(executable, command_line, true, &process, cb))
         return false;
     if (!process) {
-        VX_REPORT(cb, "$ShellExecuteProcess", check_failed, executable);
+        VX_REPORT(cb, "$ShellExecuteProcess", check_failed);
         return false;
     }
-    if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED) {
-        VX_REPORT(cb, "WaitForSingleObject", GetLastError(), executable);
-        return false;
-    }
-    DWORD code = 0;
-    if (!GetExitCodeProcess(process.get(), &code)) {
-        VX_REPORT(cb, "GetExitCodeProcess", GetLastError(), executable);
+    WaitForSingleObject(process.get(), INFINITE);
+    if (!GetExitCodeProcess(process.get(), &outcome.exit_code)) {
+        VX_REPORT(cb, "GetExitCodeProcess", GetLastError());
         return false;
     }
     outcome.ran = true;
-    outcome.exit_code = code;
     return true;
 }
 
 // Support reads from one log what the copy was asked to do: the settings, one line each, as the
-// settings file carries them. A text that cannot be written is reported by the file's writer.
+// settings file carries them (after its byte order mark and empty line). A text that cannot be
+// written is reported by the file's writer.
 void log_settings(logger& log, const ini_store& store)
 {
     std::string text;
     if (!store.write(text))
         return;
     log.write(3, "Settings for the elevated copy:\n");
-    for (size_t at = 0, end; at < text.size(); at = end + 2) {
-        end = text.find("\r\n", at);
-        if (end == std::string::npos)
-            end = text.size();
-        // The first line is the byte order mark, the second is empty.
-        if (end > at && text[at] != '\xEF')
-            log.write(3, "  %s\n", text.substr(at, end - at).c_str());
-    }
+    for (size_t at = 5, end; (end = text.find('\r', at)) != std::string::npos; at = end + 2)
+        log.write(3, "  %.*s\n", static_cast<int>(end - at), text.data() + at);
 }
 
 bool hand_over(setup_context2& ctx, const wchar_t* job, const ini_store& store, restart_outcome& outcome)

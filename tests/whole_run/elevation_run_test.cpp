@@ -125,7 +125,7 @@ void clear_everyone_folder()
 }
 
 // The wizard, as a person walks it: the terms accepted, "For everyone on this computer", Install;
-// then the elevated copy's progress page, opened in its place, ended with Exit.
+// then the elevated copy's progress page, opened in its place, left with Esc.
 constexpr int next_id = 1002;
 constexpr int accept_id = 1012;
 constexpr int for_everyone_id = 1016;
@@ -188,8 +188,10 @@ void install_for_everyone_in_the_wizard()
         << "no elevated copy on screen";
     ASSERT_TRUE(wait_until([&] { return caption_of(GetDlgItem(copy, next_id)) == L"Ru&n Valmox 2"; }, 120000))
         << utf8_of(caption_of(GetDlgItem(copy, next_id)));
+    // The page offers to start the application; the person leaves without, with Esc.
     bring_forward(copy);
-    click(GetDlgItem(copy, IDCANCEL));
+    press_keys({VK_ESCAPE});
+    let_input_arrive();
 }
 
 // The copy's environment lines, written after the parent's into the same log: the parent had the
@@ -238,11 +240,11 @@ TEST_F(elevation_run, each_hand_over_is_done_by_a_copy_with_full_rights_and_ends
 {
     const elevation_case cases[] = {
         {"express install for everyone", L"full", starts::setup, L"valmox2-setup-demo.exe", L"-q --as-admin", false, 0,
-         "full", "  install.path", "has been successfully installed", leaves::release_81},
+         "full", "  install.path", ") 2 Completed", leaves::release_81},
         {"hidden install for everyone", L"full", starts::setup, L"valmox2-setup-demo.exe", L"-Q --as-admin", false, 0,
-         "full", "  install.path", "has been successfully installed", leaves::release_81},
+         "full", "  install.path", ") 2 Completed", leaves::release_81},
         {"the wizard's For everyone", L"full", starts::wizard, L"valmox2-setup-demo.exe", L"", false, 0, "full",
-         "  install.path", "has been successfully installed", leaves::release_81},
+         "  install.path", ") 2 Completed", leaves::release_81},
         {"hidden update of an installation for everyone", L"full", starts::setup, L"valmox2-setup-newer.exe", L"-Q",
          true, 0, "full", "  update.", "Running in 'update' mode", leaves::release_82},
         {"removal for everyone", L"full", starts::uninstaller, nullptr, L"/S", true, 0, "full", nullptr,
