@@ -78,15 +78,15 @@ bool run_and_wait(const std::wstring& executable, const std::wstring& command_li
 }
 
 // Support reads from one log what the copy was asked to do: the settings, one line each, as the
-// settings file carries them (after its byte order mark and empty line). A text that cannot be
-// written is reported by the file's writer.
+// settings file carries them. A text that cannot be written is reported by the file's writer.
 void log_settings(logger& log, const ini_store& store)
 {
+    constexpr size_t first_item = 5;  // after the byte order mark and the empty line
     std::string text;
     if (!store.write(text))
         return;
     log.write(3, "Settings for the elevated copy:\n");
-    for (size_t at = 5, end; (end = text.find('\r', at)) != std::string::npos; at = end + 2)
+    for (size_t at = first_item, end; (end = text.find('\r', at)) != std::string::npos; at = end + 2)
         log.write(3, "  %.*s\n", static_cast<int>(end - at), text.data() + at);
 }
 

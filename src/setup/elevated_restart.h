@@ -25,8 +25,9 @@ struct restart_outcome {
 std::wstring restart_tail(const setup_context2& ctx);
 
 // True when the elevated copy was started, has ended and its exit code is in outcome (whatever it
-// achieved). A start without a process handle, or a copy whose end or exit code cannot be had, is
-// a failure: nothing tells whether the copy did the job, nor when it is done with the settings file.
+// achieved). A start without a process handle, or a copy whose exit code cannot be read, is a
+// failure: nothing tells whether the copy did the job, nor (without a handle) when it is done with
+// the settings file.
 [[nodiscard]] bool restart_elevated(const std::wstring& self, const std::wstring& arguments, const ini_store& store,
                                     restart_outcome& outcome, api_error_cb* cb = nullptr);
 // Both write "Restarting as Administrator..." and the settings handed over, one line each, to the

@@ -11,7 +11,6 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "platform/file_version.h"
 #include "support/elevation_broker_protocol.h"
