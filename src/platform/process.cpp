@@ -1,28 +1,10 @@
 #include "platform/process.h"
 
-#include <shellapi.h>
-
 #include <vector>
 
 #include "platform/entry_points.h"
 #include "platform/quote_arg.h"
 #include "platform/token.h"
-
-namespace {
-
-constexpr int thread_hide_from_debugger = 17;  // THREADINFOCLASS ThreadHideFromDebugger
-
-// Keeps a debugger attached to the setup from following the thread that hands the work over to
-// another process (the elevated copy). The call cannot be undone for the thread; where the system
-// lacks it nothing is done.
-void hide_thread_from_debugger()
-{
-    resolve_entry_points();
-    if (const auto set_information = system_entry_points().NtSetInformationThread)
-        static_cast<void>(set_information(GetCurrentThread(), thread_hide_from_debugger, nullptr, 0));
-}
-
-}  // namespace
 
 bool start_with_shell_token(const std::wstring& command_line, STARTUPINFOW& startup, process_handles& started,
                             api_error_cb* cb)
@@ -60,24 +42,4 @@ bool launch_unelevated(const std::wstring& program, const std::wstring& argument
     // The handles are not needed: they close when started goes.
     process_handles started;
     return start_with_shell_token(command_line, startup, started, cb);
-}
-
-bool shell_execute(const std::wstring& program, const std::wstring& parameters, bool elevate,
-                   unique_handle* process, api_error_cb* cb)
-{
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_FLAG_NO_UI | (process ? SEE_MASK_NOCLOSEPROCESS : 0);
-    info.lpVerb = elevate ? L"runas" : nullptr;
-    info.lpFile = program.c_str();
-    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    hide_thread_from_debugger();
-    if (!ShellExecuteExW(&info)) {
-        VX_REPORT(cb, elevate ? "ShellExecuteEx[runas]" : "ShellExecuteEx[-]", GetLastError(), program, parameters);
-        return false;
-    }
-    if (process)
-        process->reset(info.hProcess);
-    return true;
 }

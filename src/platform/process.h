@@ -27,6 +27,7 @@ struct process_handles {
 // Starts the program through the shell, with the elevation prompt ("runas") when elevate is set.
 // process, when given, receives the new process's handle (it may stay empty when the shell handed
 // the start to a running process). Failures are reported as "ShellExecuteEx[runas]" or
-// "ShellExecuteEx[-]" with the last error: 1223 when the user declined the prompt.
+// "ShellExecuteEx[-]" with the last error: 1223 when the user declined the prompt. It lives in
+// shell_execute.cpp alone, so that a test build can link another start in its place.
 [[nodiscard]] bool shell_execute(const std::wstring& program, const std::wstring& parameters, bool elevate,
                                  unique_handle* process, api_error_cb* cb = nullptr);

@@ -55,20 +55,46 @@ void clean_up(held_settings_file& settings, const local_copy& copy)
         (void)remove_folder(copy.folder);
 }
 
+// The copy's exit code is the outcome of the job, and the settings file may go only once the copy
+// has ended: a start that hands back no process (the shell passed it on) or an exit code that
+// cannot be read leave both unknown, so each is a failure of its own.
 bool run_and_wait(const std::wstring& executable, const std::wstring& command_line, restart_outcome& outcome,
                   api_error_cb* cb)
 {
     unique_handle process;
     if (!shell_execute(executable, command_line, true, &process, cb))
         return false;
-    outcome.ran = true;
-    if (!process)
-        return true;  // the shell handed the start on: there is nothing to wait for
+    if (!process) {
+        VX_REPORT(cb, "$ShellExecuteProcess", check_failed);
+        return false;
+    }
     WaitForSingleObject(process.get(), INFINITE);
-    DWORD code = 0;
-    if (GetExitCodeProcess(process.get(), &code))
-        outcome.exit_code = code;
+    if (!GetExitCodeProcess(process.get(), &outcome.exit_code)) {
+        VX_REPORT(cb, "GetExitCodeProcess", GetLastError());
+        return false;
+    }
+    outcome.ran = true;
     return true;
+}
+
+// Support reads from one log what the copy was asked to do: the settings, one line each, as the
+// settings file carries them. A text that cannot be written is reported by the file's writer.
+void log_settings(logger& log, const ini_store& store)
+{
+    constexpr size_t first_item = 5;  // after the byte order mark and the empty line
+    std::string text;
+    if (!store.write(text))
+        return;
+    log.write(3, "Settings for the elevated copy:\n");
+    for (size_t at = first_item, end; (end = text.find('\r', at)) != std::string::npos; at = end + 2)
+        log.write(3, "  %.*s\n", static_cast<int>(end - at), text.data() + at);
+}
+
+bool hand_over(setup_context2& ctx, const wchar_t* job, const ini_store& store, restart_outcome& outcome)
+{
+    ctx.log().write(2, "Restarting as Administrator...\n");
+    log_settings(ctx.log(), store);
+    return restart_elevated(ctx.self, restart_tail(ctx) + job, store, outcome, &ctx.errors());
 }
 
 }  // namespace
@@ -121,14 +147,10 @@ bool restart_elevated(const std::wstring& self, const std::wstring& arguments, c
 
 bool restart_for_install(setup_context2& ctx, const install_settings& settings, restart_outcome& outcome)
 {
-    ctx.log().write(2, "Restarting as Administrator...\n");
-    return restart_elevated(ctx.self, restart_tail(ctx) + L"--elevating --install", settings.store, outcome,
-                            &ctx.errors());
+    return hand_over(ctx, L"--elevating --install", settings.store, outcome);
 }
 
 bool restart_for_update(setup_context2& ctx, const update_settings& settings, restart_outcome& outcome)
 {
-    ctx.log().write(2, "Restarting as Administrator...\n");
-    return restart_elevated(ctx.self, restart_tail(ctx) + L"--elevating --update", settings.store, outcome,
-                            &ctx.errors());
+    return hand_over(ctx, L"--elevating --update", settings.store, outcome);
 }

@@ -24,9 +24,14 @@ struct restart_outcome {
 // program itself, then "--log <path> " when the run writes a log file.
 std::wstring restart_tail(const setup_context2& ctx);
 
-// True when the elevated copy was started and has ended (whatever it achieved: see outcome).
+// True when the elevated copy was started, has ended and its exit code is in outcome (whatever it
+// achieved). A start without a process handle, or a copy whose exit code cannot be read, is a
+// failure: nothing tells whether the copy did the job, nor (without a handle) when it is done with
+// the settings file.
 [[nodiscard]] bool restart_elevated(const std::wstring& self, const std::wstring& arguments, const ini_store& store,
                                     restart_outcome& outcome, api_error_cb* cb = nullptr);
+// Both write "Restarting as Administrator..." and the settings handed over, one line each, to the
+// run's log before the copy starts.
 [[nodiscard]] bool restart_for_install(setup_context2& ctx, const install_settings& settings,
                                        restart_outcome& outcome);
 [[nodiscard]] bool restart_for_update(setup_context2& ctx, const update_settings& settings, restart_outcome& outcome);

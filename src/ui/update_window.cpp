@@ -34,7 +34,13 @@ void update_window::on_init()
     if (!hidden()) bring_to_front();
     settings_.failure = -1;
     worker_.reset(CreateThread(nullptr, 0, worker, this, 0, nullptr));
-    SetTimer(get(), worker_timer, worker_poll_ms, nullptr);
+    if (SetTimer(get(), worker_timer, worker_poll_ms, nullptr)) return;
+    // Without its timer nothing would tell the window that the worker is done, and it would never
+    // end. The update must not be cut short either: the window waits for it here, unseen (the
+    // window is shown only after this), and then tells the outcome as ever.
+    VX_REPORT(&settings_.context->errors(), "SetTimer", GetLastError());
+    if (worker_) WaitForSingleObject(worker_.get(), INFINITE);
+    finish();
 }
 
 DWORD WINAPI update_window::worker(void* parameter)
@@ -55,6 +61,11 @@ void update_window::on_timer(UINT_PTR id)
     if (id != worker_timer) return;
     if (worker_ && WaitForSingleObject(worker_.get(), 0) == WAIT_TIMEOUT) return;
     KillTimer(get(), worker_timer);
+    finish();
+}
+
+void update_window::finish()
+{
     worker_.reset();
     Sleep(linger_ms);
     show(SW_HIDE);

@@ -26,6 +26,8 @@ protected:
 private:
     static DWORD WINAPI worker(void* parameter);
     bool hidden() const;
+    // Once the worker has ended: the pause, then the outcome, and the window ends.
+    void finish();
     void report_outcome();
 
     sfc_icon big_icon_;

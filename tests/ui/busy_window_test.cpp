@@ -112,6 +112,7 @@ struct update_outcome {
     bool window_seen = false;
     bool box_found = false;
     std::wstring box_text;
+    std::string last_failure;  // the system call the setup's failure logger heard of last
 };
 
 update_outcome run_update_window(uint32_t mode, int failure, bool keep_picture = false)
@@ -162,6 +163,7 @@ update_outcome run_update_window(uint32_t mode, int failure, bool keep_picture =
     watch.stop();
     outcome.failure = settings.failure;
     outcome.window_seen = watch.seen();
+    outcome.last_failure = ctx.errors().last().api;
     return outcome;
 }
 
@@ -191,6 +193,99 @@ TEST(update_window, a_failure_is_told_with_its_reason_unless_hidden)
     EXPECT_FALSE(hidden.window_seen);
     EXPECT_FALSE(hidden.box_found);
     EXPECT_EQ(hidden.failure, IDS_RESTART_FAILED);
+}
+
+// The program calls SetTimer through this executable's import table: while one of these lives,
+// the entry refuses the update window's timer (4660), as the system refuses a timer when it has
+// none left, and lets every other timer through.
+extern "C" UINT_PTR(WINAPI* imported_set_timer)(HWND, UINT_PTR, UINT, TIMERPROC) __asm__("__imp__SetTimer@16");
+
+class refused_update_timer {
+public:
+    refused_update_timer()
+    {
+        real_ = imported_set_timer;
+        point_to(refuse);
+    }
+    ~refused_update_timer() { point_to(real_); }
+
+private:
+    using set_timer_fn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+    static void point_to(set_timer_fn target)
+    {
+        DWORD old = 0;
+        VirtualProtect(&imported_set_timer, sizeof imported_set_timer, PAGE_READWRITE, &old);
+        imported_set_timer = target;
+        VirtualProtect(&imported_set_timer, sizeof imported_set_timer, old, &old);
+    }
+    static UINT_PTR WINAPI refuse(HWND window, UINT_PTR id, UINT period, TIMERPROC procedure)
+    {
+        if (id != 4660) return real_(window, id, period, procedure);
+        SetLastError(ERROR_NO_SYSTEM_RESOURCES);
+        return 0;
+    }
+    static inline set_timer_fn real_ = nullptr;
+};
+
+// A window without its timer would wait for ever: after a generous minute this rescues it with
+// the tick it lacks, so that the test fails instead of hanging.
+class hang_watch {
+public:
+    hang_watch() { thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr); }
+    ~hang_watch()
+    {
+        SetEvent(done_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(done_);
+    }
+    bool rescued() const { return rescued_; }
+
+private:
+    static DWORD WINAPI run(void* parameter)
+    {
+        auto* self = static_cast<hang_watch*>(parameter);
+        while (WaitForSingleObject(self->done_, 60000) == WAIT_TIMEOUT) {
+            HWND window = FindWindowW(L"#32770", busy_title);
+            if (window == nullptr) continue;
+            self->rescued_ = true;
+            PostMessageW(window, WM_TIMER, 4660, 0);
+        }
+        return 0;
+    }
+    HANDLE done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> rescued_{false};
+};
+
+TEST(update_window, without_its_timer_it_waits_for_the_update_and_still_tells_the_outcome)
+{
+    const struct {
+        uint32_t mode;
+        int failure;
+        const wchar_t* box_text;  // null: no message
+    } cases[] = {
+        {ui_express, 0, nullptr},
+        {ui_express, IDS_RESTART_FAILED,
+         L"Failed to update your Valmox 2 installation.\nFailed to restart with full administrative rights"},
+        {ui_interactive, 0, L"Your Valmox 2 installation has been successfully updated."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 1000 + c.failure);
+        update_outcome outcome;
+        bool rescued = false;
+        {
+            const refused_update_timer refused;
+            const hang_watch watch;
+            outcome = run_update_window(c.mode, c.failure);
+            rescued = watch.rescued();
+        }
+        EXPECT_FALSE(rescued) << "the window did not end by itself";
+        EXPECT_EQ(outcome.last_failure, "SetTimer");
+        EXPECT_EQ(outcome.failure, c.failure) << "the update ran to its end";
+        EXPECT_EQ(outcome.box_found, c.box_text != nullptr);
+        if (c.box_text) EXPECT_EQ(outcome.box_text, c.box_text);
+    }
 }
 
 }  // namespace
