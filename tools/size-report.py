@@ -215,7 +215,8 @@ class LinkTimeAttribution:
             group = "own code: " + ("executable's own objects" if library == "objects.a" else library)
             for _, body in archive_contents(paths[0]):
                 for symbol in coff_defined_symbols(body):
-                    self.owner.setdefault(symbol, set()).add(group)
+                    # A stdcall function's section bears its name without the "@bytes" suffix.
+                    self.owner.setdefault(re.sub(r"@\d+$", "", symbol), set()).add(group)
 
     def group(self, section):
         kind, dollar, name = section.partition("$")
