@@ -15,8 +15,9 @@ if(WIN32)
   # The setup program is downloaded by every user: code for size, as small as the compiler makes it
   # (after the build type's -O level, so it wins; the decoder, the one hot loop, says otherwise), one section per function and object so the link can drop what nothing calls, and
   # no unwind tables - the code is built without exceptions and nothing unwinds through it.
-  target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-Oz -ffunction-sections
-    -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables -mpreferred-stack-boundary=2 -finline-limit=8>)
+  set(vx_size_flags -Oz -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables
+    -mpreferred-stack-boundary=2 -finline-limit=8)
+  target_compile_options(vx_flags INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:${vx_size_flags}>")
   # Nothing asks an object for its type at run time: no type descriptions for the classes.
   target_compile_options(vx_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
   # No private variants of functions specialised for one file's callers (".isra" and ".constprop"
@@ -27,6 +28,15 @@ if(WIN32)
   target_compile_options(vx_flags INTERFACE
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/log/cxx_library_config.h>")
   target_link_options(vx_flags INTERFACE -municode -static -static-libgcc -static-libstdc++)
+  # Link-time optimisation for the programs that ship (vx_link_time_optimise below). The module
+  # libraries carry the compiler's intermediate code beside their machine code ("fat" objects):
+  # the shipped programs are optimised as a whole from the former, every other link (tests,
+  # stand-ins, benchmarks) takes the machine code as it is and stays fast (-fno-lto; without it
+  # the linker would optimise every test program as a whole too). The options each file was
+  # compiled with travel with its functions, so the decoder keeps its own.
+  set(VX_LTO_COMPILE_FLAGS -flto -ffat-lto-objects)
+  set(VX_LTO_LINK_FLAGS -flto=1 -flto-partition=one ${vx_size_flags})
+  target_link_options(vx_flags INTERFACE "$<IF:$<BOOL:$<TARGET_PROPERTY:VX_LTO>>,${VX_LTO_LINK_FLAGS},-fno-lto>")
 elseif(VX_TREE STREQUAL "asan")
   # fuzzer-no-link: the library code carries coverage instrumentation too, so every fuzzer gets
   # coverage feedback from the code it calls, not just from its own file.
@@ -57,6 +67,7 @@ function(vx_module)
   endforeach()
   if(sources)
     add_library(vx_${M_NAME} STATIC ${sources})
+    target_compile_options(vx_${M_NAME} PRIVATE ${VX_LTO_COMPILE_FLAGS})
     target_include_directories(vx_${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(vx_${M_NAME} PUBLIC ${links})
   else()
@@ -132,17 +143,23 @@ endfunction()
 # vx_merge_small_sections(target)
 # Links target with the toolchain's default script changed so that the run-time's thread-local
 # template and start-up tables live in .data instead of two sections of their own (a kilobyte of
-# file padding for 56 bytes; see tools/merge-small-sections.py). The script is made once, from the
-# linker in use, when the tree is configured.
+# file padding for 56 bytes) and without the unwind tables of the prebuilt objects (see
+# tools/merge-small-sections.py). The script is made from the linker in use whenever the tree is
+# configured, and the tree is configured again when the tool changes; the file is only rewritten
+# when its text changes, so an unchanged script relinks nothing.
 function(vx_merge_small_sections target)
   set(script ${CMAKE_BINARY_DIR}/link/merged-sections.x)
-  if(NOT EXISTS ${script})
+  get_property(made GLOBAL PROPERTY VX_MERGED_SECTIONS_MADE)
+  if(NOT made)
+    set(tool ${CMAKE_SOURCE_DIR}/tools/merge-small-sections.py)
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/link)
-    execute_process(COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/merge-small-sections.py ${CMAKE_LINKER} ${script}
-      RESULT_VARIABLE failed)
+    execute_process(COMMAND python3 ${tool} ${CMAKE_LINKER} ${script}.new RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "Could not make the linker script ${script}")
     endif()
+    configure_file(${script}.new ${script} COPYONLY)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tool})
+    set_property(GLOBAL PROPERTY VX_MERGED_SECTIONS_MADE ON)
   endif()
   target_link_options(${target} PRIVATE -Wl,-T,${script})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
@@ -160,4 +177,13 @@ function(vx_compact_manifest source output)
   string(REGEX REPLACE "[ \t\r\n]+" " " manifest "${manifest}")
   file(GENERATE OUTPUT ${output} CONTENT "${manifest}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
+# vx_link_time_optimise(target)
+# Links target, one of the programs that ship, optimised as a whole from the intermediate code of
+# its own sources and of the module libraries (see VX_LTO_COMPILE_FLAGS above): calls into other
+# files are inlined or made with register arguments, and what no caller uses goes.
+function(vx_link_time_optimise target)
+  target_compile_options(${target} PRIVATE ${VX_LTO_COMPILE_FLAGS})
+  set_target_properties(${target} PROPERTIES VX_LTO ON)
 endfunction()

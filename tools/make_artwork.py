@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's own artwork: the application icon (16, 32 and 48 pixels, BMP entries that
 Windows XP reads too) and the PNG logo. Usage: make_artwork.py ICON.ico LOGO.png"""
+import ctypes
+import ctypes.util
 import math
 import struct
 import sys
@@ -124,6 +126,30 @@ def logo_pixel(width, height, x, y):
 LOGO_PARTS = [(0, 0, 118, 26), (0, 26, 153, 32), (0, 58, 177, 38)]
 
 
+class ZopfliOptions(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_int) for name in
+                ("verbose", "verbose_more", "numiterations", "blocksplitting", "blocksplittinglast", "blocksplittingmax")]
+
+
+def zlib_stream(data):
+    """data as one zlib stream, as small as the zopfli library makes it (about a tenth smaller
+    than zlib's best for the logo): it travels in the program that every user downloads. The
+    stream is checked against the data before it is used."""
+    library = ctypes.CDLL(ctypes.util.find_library("zopfli") or "libzopfli.so.1")
+    libc = ctypes.CDLL(ctypes.util.find_library("c"))
+    options = ZopfliOptions()
+    library.ZopfliInitOptions(ctypes.byref(options))
+    options.numiterations = 50
+    out, out_size = ctypes.POINTER(ctypes.c_ubyte)(), ctypes.c_size_t(0)
+    zopfli_format_zlib = 1
+    library.ZopfliCompress(ctypes.byref(options), zopfli_format_zlib, data, ctypes.c_size_t(len(data)),
+                           ctypes.byref(out), ctypes.byref(out_size))
+    stream = ctypes.string_at(out, out_size.value)
+    libc.free(out)
+    assert zlib.decompress(stream) == data, "the zopfli stream does not give back the image"
+    return stream
+
+
 def write_png(path, width, height):
     """The welcome page's logo image: the logo in three sizes stacked at the rectangles of
     LOGO_PARTS on a white ground, 8-bit RGB (colour type 2) in one IDAT chunk holding one complete
@@ -140,7 +166,8 @@ def write_png(path, width, height):
             raw += bytes((r, g, b))
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    idat = zlib.compress(bytes(raw), 9)
+    # Every row unfiltered (filter type 0): on this flat artwork the filters only cost bytes.
+    idat = zlib_stream(bytes(raw))
     assert len(idat) <= 0x40000, "the decoder takes at most 0x40000 bytes in one IDAT chunk"
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", idat) + chunk(b"IEND", b"")

@@ -44,6 +44,20 @@ def main():
     # default script; they followed the termination table as orphans and still do.
     crt = crt.replace("    ___crt_xt_end__ = . ;", "    ___crt_xt_end__ = . ;\n    KEEP (*(SORT(.CRT$XD*)))", 1)
 
+    # Nothing in the program unwinds: it is built without exceptions and without unwind tables,
+    # and the unwinder (libgcc_eh) is not linked. The tables that come with the prebuilt start-up
+    # and library objects are dead weight - and, kept, they also keep alive every function they
+    # describe. crtbegin.o hands the start of the list to a libgcc_s DLL's unwinder should one be
+    # loaded in the process at start-up, so its own entries and crtend.o's terminator stay: the
+    # list such an unwinder would read remains complete and well formed, only shorter. They go
+    # at the end of .rdata (before the empty pseudo-relocation list and its bracketing symbols).
+    eh_match, _ = section_body(script, "eh_frame")
+    script = script[:eh_match.start()] + "\n  /DISCARD/ :\n  {\n    *(.eh_frame*)\n  }\n" + script[eh_match.end():]
+    psrelocs = "    . = ALIGN(4);\n    __rt_psrelocs_start = .;\n"
+    if psrelocs not in script:
+        sys.exit("merge-small-sections: the default script's .rdata has no pseudo-relocation list")
+    script = script.replace(psrelocs, "    KEEP (*crtbegin.o(.eh_frame))\n    KEEP (*crtend.o(.eh_frame))\n" + psrelocs, 1)
+
     data_start = "    __data_start__ = . ;\n"
     if data_start not in script:
         sys.exit("merge-small-sections: the default script's .data has no __data_start__")

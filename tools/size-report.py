@@ -46,16 +46,16 @@ def read_pe_sections(path):
     return sections, image_base, len(data)
 
 
-def archive_members(path):
-    """Member names of a GNU/BSD ar archive (long names through the '//' table)."""
-    names = set()
+def archive_contents(path):
+    """(name, bytes) of each member of a GNU/BSD ar archive (long names through the '//' table);
+    nothing when the file cannot be read or is no archive."""
     try:
         with open(path, "rb") as f:
             data = f.read()
     except OSError:
-        return names
+        return
     if data[:8] != b"!<arch>\n":
-        return names
+        return
     pos, long_names = 8, b""
     while pos + 60 <= len(data):
         header = data[pos:pos + 60]
@@ -67,10 +67,40 @@ def archive_members(path):
         elif name.startswith("/") and name[1:].isdigit():
             start = int(name[1:])
             end = long_names.find(b"\n", start)
-            names.add(long_names[start:end].decode("ascii", "replace").rstrip("/"))
+            yield long_names[start:end].decode("ascii", "replace").rstrip("/"), body
         elif name not in ("/", "/SYM64/"):
-            names.add(name.rstrip("/"))
+            yield name.rstrip("/"), body
         pos += 60 + size + (size & 1)
+
+
+def archive_members(path):
+    """Member names of an ar archive."""
+    return {name for name, _ in archive_contents(path)}
+
+
+def coff_defined_symbols(data):
+    """Names of the symbols a COFF object defines, its file-local ones included (for a fat
+    link-time optimisation object: those of its machine code, named as in the intermediate code)."""
+    if len(data) < 20:
+        return []
+    table, count = struct.unpack_from("<II", data, 8)
+    strings = table + 18 * count
+    if table == 0 or strings + 4 > len(data):
+        return []
+    names, i = [], 0
+    while i < count:
+        raw, section, storage, aux = struct.unpack_from("<8s4xhxxBB", data, table + 18 * i)
+        i += 1 + aux
+        if section <= 0 or storage not in (2, 3):  # defined here; external or static
+            continue
+        if raw[:4] == b"\0\0\0\0":
+            offset = struct.unpack_from("<I", raw, 4)[0]
+            end = data.find(b"\0", strings + offset)
+            name = data[strings + offset:end]
+        else:
+            name = raw.rstrip(b"\0")
+        if not name.startswith(b"."):
+            names.append(name.decode("ascii", "replace"))
     return names
 
 
@@ -139,6 +169,69 @@ def read_map(path):
     return outputs, inputs
 
 
+def read_loads(path):
+    """The files the link loaded, as the map names them ("LOAD path" lines)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return [line[5:].strip() for line in f if line.startswith("LOAD ")]
+
+
+LTO_OBJECT = re.compile(r"\.ltrans\d*\.ltrans\.o$")
+# Suffixes of the compiler's private copies of a function or variable (".constprop.0",
+# ".lto_priv.1", ...): the copy counts for the file that defines the original.
+CLONE_SUFFIX = re.compile(r"(\.(?:lto_priv|constprop|isra|part|cold|localalias)\.\d+)+$")
+
+
+class LinkTimeAttribution:
+    """The module of each function and variable of a link-time optimised image. Such a link
+    compiles the whole program into one object of its own, but each function and variable keeps
+    a section named after it (-ffunction-sections, -fdata-sections); the module libraries it came
+    from hold fat objects whose machine code defines the same names, so the name leads back to
+    the library. Names that several libraries define (inline functions and templates) count as
+    shared, unnamed constants (string literals, merged across the whole program) as such, and
+    what no library's machine code names (functions only ever inlined there, the compiler's own
+    start-up calls and tables) as not traced."""
+
+    def __init__(self, map_path, loads):
+        self.owner = {}
+        wanted = [load for load in loads if re.search(r"(^|/)(libvx_\w+|objects)\.a$", load)]
+        if not wanted:
+            return
+        # The map names the module libraries relative to the folder of the link; they lie in
+        # the build tree whose bin folder holds the map.
+        root = os.path.dirname(os.path.dirname(os.path.abspath(map_path)))
+        suffixes = {load: "/" + "/".join(part for part in load.split("/") if part not in ("..", ".")) for load in wanted}
+        found = {}
+        for folder, _, files in os.walk(root):
+            for name in files:
+                if name.endswith(".a"):
+                    path = os.path.join(folder, name)
+                    for load, suffix in suffixes.items():
+                        if path.endswith(suffix):
+                            found.setdefault(load, []).append(path)
+        for load, paths in found.items():
+            if len(paths) != 1:
+                continue
+            library = os.path.basename(load)
+            group = "own code: " + ("executable's own objects" if library == "objects.a" else library)
+            for _, body in archive_contents(paths[0]):
+                for symbol in coff_defined_symbols(body):
+                    # A stdcall function's section bears its name without the "@bytes" suffix.
+                    self.owner.setdefault(re.sub(r"@\d+$", "", symbol), set()).add(group)
+
+    def group(self, section):
+        kind, dollar, name = section.partition("$")
+        if not dollar:
+            if kind == ".rdata":
+                return "own code: string literals, unnamed constants"
+            return "own code: not traced to one module"
+        owners = self.owner.get("_" + name) or self.owner.get("_" + CLONE_SUFFIX.sub("", name), set())
+        if len(owners) == 1:
+            return next(iter(owners))
+        if owners:
+            return "own code: shared inline and template code"
+        return "own code: not traced to one module"
+
+
 TOOLCHAIN_LIBS = {
     "libstdc++.a": "libstdc++",
     "libsupc++.a": "libsupc++",
@@ -154,8 +247,9 @@ IMPORT_MEMBER = re.compile(r"^lib\w+?(?:h|t|s\d+)\.o$")
 
 
 class Classifier:
-    def __init__(self):
+    def __init__(self, link_time=None):
         self.supcxx = None
+        self.link_time = link_time
 
     def _supcxx_members(self, stdcxx_path):
         if self.supcxx is None:
@@ -167,6 +261,8 @@ class Classifier:
         if section == "*fill*" or section == "(linker data)" or not filename or filename == "dll stuff" \
                 or filename.startswith("linker stubs"):
             return "linker (padding, relocations, tables)"
+        if LTO_OBJECT.search(filename) and self.link_time is not None:
+            return self.link_time.group(section)
         m = re.match(r"^(.*?)\((.*)\)$", filename)
         archive, member = (m.group(1), m.group(2)) if m else (None, filename)
         base = os.path.basename(member)
@@ -248,8 +344,11 @@ def main():
         print(f"{name:<10} {vsize:>10,} {raw:>10,}")
     print(f"{'headers':<10} {'':>10} {headers:>10,}")
 
-    classifier = Classifier()
-    table, objects = {}, {}
+    link_time = None
+    if any(LTO_OBJECT.search(filename) for _, _, _, filename in inputs):
+        link_time = LinkTimeAttribution(map_path, read_loads(map_path))
+    classifier = Classifier(link_time)
+    table, objects, files = {}, {}, set()
     for output, section, size, filename in inputs:
         if output not in in_file or size == 0:
             continue
@@ -259,7 +358,10 @@ def main():
         row[col] = row.get(col, 0) + size
         if group.startswith("linker"):
             continue
-        objects[filename] = objects.get(filename, 0) + size
+        files.add(filename)
+        # The whole program's one object says nothing; its functions and variables do.
+        piece = f"{section} ({group[len('own code: '):]})" if LTO_OBJECT.search(filename) else filename
+        objects[piece] = objects.get(piece, 0) + size
     # Every byte of a section is accounted for, or the map was misread (a wrapped line missed).
     for name, va, vsize, raw in sections:
         counted = sum(size for output, _, size, _ in inputs if output[:8] == name and output in in_file)
@@ -283,16 +385,15 @@ def main():
           + f"{sum(totals.values()):>10,}")
     if args.top:
         print()
-        print(f"largest {args.top} input objects:")
+        print(f"largest {args.top} input objects (of a link-time optimised image: functions and variables):")
         for filename, size in sorted(objects.items(), key=lambda item: -item[1])[:args.top]:
             print(f"{size:>10,}  {short_name(filename)}")
 
     failed = False
     for text in args.forbid:
-        found = sorted(name for name in objects if text in name)
+        found = sorted(name for name in files if text in name)
         for name in found:
-            print(f"FAIL: the image holds {short_name(name)} ({objects[name]:,} bytes), which matches --forbid {text}",
-                  file=sys.stderr)
+            print(f"FAIL: the image holds {short_name(name)}, which matches --forbid {text}", file=sys.stderr)
         failed = failed or bool(found)
     if file_size > args.budget:
         print(f"FAIL: {file_size:,} bytes is over the budget of {args.budget:,} bytes", file=sys.stderr)
