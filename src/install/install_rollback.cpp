@@ -2,6 +2,7 @@
 
 #include "platform/fs.h"
 #include "platform/registry.h"
+#include "platform/token.h"
 #include "setup/setup_context.h"
 
 namespace {
@@ -54,6 +55,12 @@ void roll_back_installation(install_changes& changes, install_job& job)
     for (const std::wstring& file : ctx.undo.f)
         (void)delete_file(file);
     changes.kept.restore();
+    // After the files: what stays in the folder inherits from the rights put back. The owner it had
+    // may be someone else, which takes the restore privilege that administrators hold unused.
+    if (changes.folder_before) {
+        (void)enable_privilege(restore_privilege);
+        (void)apply_folder_rights(ctx.install_dir, changes.folder_before.get(), &ctx.errors());
+    }
     // Last created first: a folder goes before the parent it was created in, so that a parent made
     // for it does not stay behind non-empty.
     for (auto folder = ctx.undo.d.rbegin(); folder != ctx.undo.d.rend(); ++folder)

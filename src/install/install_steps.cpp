@@ -108,6 +108,13 @@ bool install_steps::protect_program_folder()
     if (!job_.settings.as_admin || in_program_files(ctx))
         return true;
     ctx.log().write(2, "Protecting folder [%s] ...\n", to_utf8(ctx.install_dir).c_str());
+    // A folder that was there before (the person chose it, or someone made it beforehand) gets its
+    // owner and rights back in a rollback; the folder the previous step made is the last one made,
+    // and a rollback removes it.
+    const std::vector<std::wstring>& made = ctx.undo.d;
+    if ((made.empty() || _wcsicmp(made.back().c_str(), ctx.install_dir.c_str()) != 0) &&
+        !read_folder_rights(ctx.install_dir, changes_.folder_before, &ctx.errors()))
+        return false;
     return protect_folder(ctx.install_dir, &ctx.errors());
 }
 

@@ -83,7 +83,7 @@ bool get_elevation(uint32_t& type, api_error_cb* cb)
     return true;
 }
 
-bool enable_quota_privilege(api_error_cb* cb)
+bool enable_privilege(unsigned long privilege, api_error_cb* cb)
 {
     unique_handle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.put())) {
@@ -92,18 +92,15 @@ bool enable_quota_privilege(api_error_cb* cb)
     }
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Luid.LowPart = privilege;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (!LookupPrivilegeValueW(nullptr, SE_INCREASE_QUOTA_NAME, &privileges.Privileges[0].Luid)) {
-        VX_REPORT(cb, "LookupPrivilegeValue", GetLastError(), SE_INCREASE_QUOTA_NAME);
-        return false;
-    }
     // AdjustTokenPrivileges succeeds with error 1300 (ERROR_NOT_ALL_ASSIGNED) when the token
     // does not hold the privilege at all: only a zero last error means it is enabled.
     SetLastError(ERROR_SUCCESS);
     const BOOL adjusted = AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
     const DWORD error = GetLastError();
     if (!adjusted || error != ERROR_SUCCESS) {
-        VX_REPORT(cb, "AdjustTokenPrivileges", error, SE_INCREASE_QUOTA_NAME);
+        VX_REPORT(cb, "AdjustTokenPrivileges", error, privilege);
         return false;
     }
     return true;

@@ -6,16 +6,21 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <string>
 #include <vector>
 
+#include "kept_folder_security.h"
 #include "install/install_procedure.h"
 #include "install/install_worker.h"
 #include "setup/undo_record.h"
 #include "log/utf8.h"
 #include "package/archive_parse.h"
 #include "package/archive_reader.h"
+#include "platform/folder_rights.h"
 #include "platform/fs.h"
+#include "platform/long_path.h"
 #include "platform/path.h"
 #include "platform/registry.h"
 #include "platform/special_folder.h"
@@ -244,6 +249,109 @@ TEST_F(install_run, a_missing_template_folder_reverses_the_installation_and_no_w
     EXPECT_FALSE(reg_key_exists(HKEY_CURRENT_USER, product::uninstall_key, ctx_.registry_view));
     EXPECT_TRUE(log_->contains("2 Deploying app configuration template...\n"));
     EXPECT_TRUE(log_->contains("0 Installation FAILED\n"));
+}
+
+// An installation for everyone into a folder outside the program files folders protects the folder
+// before the first file and fails at its last step (a template folder that is not there). A
+// folder it made goes with the rollback, rights and all; a folder that was there gets back its
+// owner and its list, protected again or taking the parent's entries back as it did. The rights
+// are read and written through the stand-in that keeps them (kept_folder_security.h).
+class install_for_everyone_run : public install_run {
+protected:
+    void SetUp() override
+    {
+        install_run::SetUp();
+        settings_.as_admin = true;
+        settings_.app_template = scratch_.path() + L"no-such-template";
+        ASSERT_TRUE(get_special_folder(23, common_programs_));
+        clean_for_everyone();
+        forget_folder_security();
+    }
+    void TearDown() override
+    {
+        clean_for_everyone();
+        forget_folder_security();
+        install_run::TearDown();
+    }
+    void clean_for_everyone()
+    {
+        for (const wchar_t* key : {product::uninstall_key, product::settings_key})
+            (void)reg_delete_key(HKEY_LOCAL_MACHINE, key, ctx_.registry_view);
+        const std::wstring group = with_backslash(common_programs_) + group_ + L"\\";
+        (void)delete_file(group + L"Valmox 2.lnk");
+        (void)remove_folder(group);
+    }
+    std::wstring common_programs_;
+};
+
+TEST_F(install_for_everyone_run, a_rollback_gives_a_folder_that_was_there_its_rights_back)
+{
+    struct case_t {
+        const char* name;
+        bool there;
+        const wchar_t* rights;  // given to the folder before; none: as the file system made it
+    };
+    const case_t cases[] = {
+        {"a folder the installation makes", false, nullptr},
+        {"a folder that was there, as the file system made it", true, nullptr},
+        {"a folder that was there with a protected list", true,
+         L"O:S-1-5-21-7-8-9-1001D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-7-8-9-1001)"},
+        {"a folder that was there with a list that inherits", true,
+         L"O:BUD:(A;OICI;FA;;;BA)(A;OICIID;0x1200a9;;;WD)"},
+    };
+    const std::wstring program_folder = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+    int n = 0;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring dir = scratch_.path() + L"Valmox 2 for everyone " + std::to_wstring(++n) + L"\\";
+        settings_.path = dir;
+        ctx_.undo = undo_lists{};
+        std::wstring before;
+        if (c.there) {
+            ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+            if (c.rights) {
+                unique_local given;
+                ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.rights, SDDL_REVISION_1, given.put(), nullptr));
+                ASSERT_TRUE(apply_folder_rights(dir, given.get()));
+            }
+            unique_local read;
+            ASSERT_TRUE(read_folder_rights(dir, read));
+            before = sddl_of(read.get());
+            if (c.rights) {
+                EXPECT_EQ(before, c.rights);
+            }
+        }
+        folder_security_writes().clear();
+
+        EXPECT_FALSE(install());
+        EXPECT_TRUE(log_->contains("2 Protecting folder [" + to_utf8(dir) + "] ...\n")) << log_->text;
+        EXPECT_TRUE(log_->contains("0 Installation FAILED\n"));
+        EXPECT_TRUE(log_->contains("2 Deploying app configuration template...\n")) << log_->text;
+        EXPECT_FALSE(reg_key_exists(HKEY_LOCAL_MACHINE, product::uninstall_key, ctx_.registry_view));
+        const std::vector<folder_security_write>& writes = folder_security_writes();
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes[0].path, long_form(dir));
+        EXPECT_EQ(writes[0].sddl, program_folder);
+        EXPECT_NE(writes[0].what & PROTECTED_DACL_SECURITY_INFORMATION, 0u);
+        EXPECT_FALSE(is_file(dir + L"valmox2.exe"));
+        if (!c.there) {
+            EXPECT_EQ(writes.size(), 1u);  // nothing to give back to a folder that is gone
+            EXPECT_FALSE(is_folder(dir));
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 2u);
+        EXPECT_EQ(writes[1].path, long_form(dir));
+        EXPECT_EQ(writes[1].sddl, before);
+        const bool was_protected = before.find(L"D:P") != std::wstring::npos;
+        EXPECT_EQ(writes[1].what, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                      (was_protected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION));
+        ASSERT_TRUE(is_folder(dir));
+        unique_local after;
+        ASSERT_TRUE(read_folder_rights(dir, after));
+        EXPECT_EQ(sddl_of(after.get()), before);
+        EXPECT_TRUE(RemoveDirectoryW(dir.c_str()));
+    }
 }
 
 TEST_F(install_run, a_template_is_deployed_beside_the_configuration_it_replaces)
