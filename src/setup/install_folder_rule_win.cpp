@@ -17,8 +17,9 @@ void log_refusal(setup_context2& ctx, const std::wstring& value, unsigned verdic
 
 folder_verdict check_install_folder(const setup_context2& ctx, std::wstring& path)
 {
+    // The shared folder: on a terminal server GetWindowsDirectory answers a private one per user.
     wchar_t windows[MAX_PATH];
-    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
     std::wstring normalised;
     folder_verdict verdict = check_folder_rule(path, std::wstring(windows, length < MAX_PATH ? length : 0),
                                                longest_installed_name(ctx.files), normalised);
