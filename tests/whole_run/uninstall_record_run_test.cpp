@@ -312,8 +312,8 @@ public:
         const std::wstring host_link = host_path(link_), host_target = host_path(target);
         if (host_link.empty())
             (void)CreateSymbolicLinkW(link_.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
-        else
-            (void)run_command(L"Z:\\bin\\ln -s \"" + host_target + L"\" \"" + host_link + L"\"");
+        else  // -T: never a link made inside a folder (or a link to one) already there
+            (void)run_command(L"Z:\\bin\\ln -sT \"" + host_target + L"\" \"" + host_link + L"\"");
         made_ = wait_until([&] { return is_link(link_); }, 10000);
     }
     ~folder_link() { remove(); }
@@ -323,16 +323,17 @@ public:
     bool made() const { return made_; }
     const std::wstring& path() const { return link_; }
 
-    // The link alone goes, never what it points to.
+    // The link alone goes, never what it points to; under Wine also a link whose target is gone,
+    // which it no longer lists.
     void remove()
     {
-        if (!is_link(link_))
-            return;
         const std::wstring host_link = host_path(link_);
-        if (host_link.empty())
-            RemoveDirectoryW(link_.c_str());
-        else
-            (void)run_command(L"Z:\\bin\\rm \"" + host_link + L"\"");
+        if (host_link.empty()) {
+            if (is_link(link_))
+                RemoveDirectoryW(link_.c_str());
+        } else {
+            (void)run_command(L"Z:\\bin\\rm -f \"" + host_link + L"\"");
+        }
         EXPECT_TRUE(wait_until([&] { return GetFileAttributesW(link_.c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000))
             << "the link " << utf8_of(link_) << " stayed";
     }
@@ -379,6 +380,11 @@ TEST_F(uninstall_record_run, a_line_whose_way_passes_through_a_folder_link_is_re
                                                  c.for_everyone ? L"-Q --as-admin" : L"-Q --as-user");
         ASSERT_EQ(installed.exit_code, 0u);
         const std::wstring links_in = l.dir + c.made_by_user;
+        // Made before the links, so that it goes after them also when the case fails.
+        struct removed_at_end {
+            const std::wstring& folder;
+            ~removed_at_end() { RemoveDirectoryW(folder.c_str()); }
+        } user_folder_goes{links_in};
         if (!c.made_by_user.empty()) {
             ASSERT_TRUE(CreateDirectoryW(links_in.c_str(), nullptr));
         }
@@ -423,7 +429,7 @@ TEST_F(uninstall_record_run, a_line_whose_way_passes_through_a_folder_link_is_re
         // The user's links gone, the folders the installation made go as the uninstaller takes them.
         to_documents.remove();
         to_empty.remove();
-        RemoveDirectoryW(links_in.c_str());
+        RemoveDirectoryW(links_in.c_str());  // the user's folder, or the installation folder
         std::vector<std::wstring> folders;
         for (size_t at = 0, end; at < written.size(); at = end + 1) {
             end = std::min(written.find('\n', at), written.size());
