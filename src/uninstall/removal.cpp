@@ -62,8 +62,9 @@ std::string joined(const std::vector<std::wstring>& names)
 
 // Each folder on the way is opened as itself, never as what it points to, and stays open without
 // sharing the right to delete it: until the item is removed, nobody can rename the folder away and
-// put a link in its place (a folder that holds the item cannot be made a link where it stands).
-// The attributes are read by name as well: Wine gives the reparse flag to the name, not the handle.
+// put a link in its place (a folder that holds the item cannot be made a link where it stands);
+// Wine does not keep to this sharing rule for folders. The attributes are read by name as well:
+// Wine gives the reparse flag of a host link to the name, not to the handle.
 class held_way : public folder_probe {
 public:
     bool is_link(const std::wstring& folder) override
