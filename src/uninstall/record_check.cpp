@@ -71,6 +71,8 @@ const char* refusal_reason(record_refusal refusal)
         return "outside the installation folder and its Start Menu group";
     case record_refusal::foreign_key:
         return "not a registry key of Valmox 2";
+    case record_refusal::through_link:
+        return "its way passes through a junction or symbolic link";
     }
     return "?";
 }
@@ -160,4 +162,23 @@ checked_record check_record(const undo_lists& record, const record_scope& scope)
         }
     }
     return checked;
+}
+
+std::wstring first_link_on_the_way(const std::wstring& install_dir, const std::wstring& path, bool path_is_folder,
+                                   folder_probe& probe)
+{
+    path_parts install, item;
+    if (!resolve_absolute_path(install_dir, install) || install.components.empty() ||
+        !resolve_absolute_path(path, item) || !path_within(item, install))
+        return std::wstring();
+    // A file's own name is no folder of its way.
+    const size_t deepest = item.components.size() - (path_is_folder ? 0 : 1);
+    path_parts way = item;
+    for (size_t depth = install.components.size(); depth <= deepest; ++depth) {
+        way.components.assign(item.components.begin(), item.components.begin() + static_cast<std::ptrdiff_t>(depth));
+        std::wstring folder = format_path(way, path_end::without_backslash);
+        if (probe.is_link(folder))
+            return folder;
+    }
+    return std::wstring();
 }

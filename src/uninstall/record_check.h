@@ -26,6 +26,7 @@ enum class record_refusal {
     root,          // a drive or share root
     outside,       // neither in the installation folder, nor above it, nor the Start Menu group
     foreign_key,   // neither one of the product's keys nor a key above one
+    through_link,  // a folder on its way in the installation folder is a junction or symbolic link
 };
 
 // The reason as the log gives it, such as "outside the installation folder".
@@ -59,3 +60,26 @@ record_refusal check_folder_line(const std::wstring& path, const record_scope& s
 record_refusal check_key_line(const std::wstring& key, const record_scope& scope);
 
 checked_record check_record(const undo_lists& record, const record_scope& scope);
+
+// A user who may write the installation folder may also make a folder in it a junction or a
+// symbolic link to any other folder, and list "f: <install>\link\file": the line passes every
+// check above, and the system would follow the link to the file it points at. Before anything
+// inside the installation folder is removed, each folder on its way is asked whether it is such a
+// link (a reparse point); the probe may keep each folder it passed open, so that it cannot be
+// swapped for a link before the removal goes through it.
+class folder_probe {
+public:
+    virtual bool is_link(const std::wstring& folder) = 0;
+
+protected:
+    ~folder_probe() = default;
+};
+
+// Asks probe about the folders from the installation folder down to path, in that order: the
+// installation folder itself first, then each folder below it on the way, and path itself when
+// it is a folder (a file that is a link is deleted as the link itself). Answers the first folder
+// that is a link, without a trailing backslash, or an empty text when none is. install_dir and
+// path as check_install_folder and check_record answer them; a path outside the installation
+// folder passes none of its folders and asks nothing.
+std::wstring first_link_on_the_way(const std::wstring& install_dir, const std::wstring& path, bool path_is_folder,
+                                   folder_probe& probe);

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "setup/product.h"
 #include "setup/uninstall_registration.h"
+#include "uninstall/record_check.h"
 
 namespace {
 
@@ -59,12 +60,47 @@ std::string joined(const std::vector<std::wstring>& names)
     return text;
 }
 
+// Each folder on the way is opened as itself, never as what it points to, and stays open without
+// sharing the right to delete it: until the item is removed, nobody can rename the folder away and
+// put a link in its place (a folder that holds the item cannot be made a link where it stands);
+// Wine does not keep to this sharing rule for folders. The attributes are read by name as well:
+// Wine gives the reparse flag of a host link to the name, not to the handle.
+class held_way : public folder_probe {
+public:
+    bool is_link(const std::wstring& folder) override
+    {
+        unique_hfile held(lp_CreateFileW(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        DWORD attributes = held && GetFileInformationByHandle(held.get(), &info) ? info.dwFileAttributes : 0;
+        DWORD by_name = 0;
+        if (get_attributes(folder, by_name))
+            attributes |= by_name;
+        held_.push_back(std::move(held));
+        return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    }
+
+    // A folder is removed by name, which the held handle would refuse.
+    void let_go_of_last()
+    {
+        if (!held_.empty())
+            held_.pop_back();
+    }
+
+private:
+    std::vector<unique_hfile> held_;
+};
+
 class remover {
 public:
     remover(const removal_place& place, logger& log, api_error_cb* cb) : place_(place), log_(log), cb_(cb) {}
 
     void remove_file(const std::wstring& path)
     {
+        held_way way;
+        if (refused_through_link('f', path, false, way))
+            return;
         DWORD attributes = 0;
         if (!get_attributes(path, attributes)) {
             log_.write(3, "Already gone: %s\n", to_utf8(path).c_str());
@@ -130,6 +166,10 @@ public:
         if (std::find(handled_.begin(), handled_.end(), key) != handled_.end())
             return;
         handled_.push_back(key);
+        held_way way;
+        if (refused_through_link('d', folder, true, way))
+            return;
+        way.let_go_of_last();
         if (!is_folder(folder)) {
             log_.write(3, "Already gone: %s\n", to_utf8(folder).c_str());
             return;
@@ -163,6 +203,17 @@ public:
     const removal_counts& counts() const { return counts_; }
 
 private:
+    bool refused_through_link(char tag, const std::wstring& path, bool folder, held_way& way)
+    {
+        const std::wstring link = first_link_on_the_way(place_.install_dir, path, folder, way);
+        if (link.empty())
+            return false;
+        log_.write(0, "Refused \"%c: %s\": %s (%s)\n", tag, to_utf8(path).c_str(),
+                   refusal_reason(record_refusal::through_link), to_utf8(link).c_str());
+        ++counts_.refused;
+        return true;
+    }
+
     // The started uninstaller waits for this copy and so still runs from the install folder:
     // Windows deletes no running image but lets it be renamed, and a rename within the volume
     // takes it out of the folder at once. It is deleted at the next start of the system.
@@ -224,6 +275,21 @@ private:
 
 removal_counts remove_recorded(const undo_lists& record, const removal_place& place, logger& log, api_error_cb* cb)
 {
+    // The record and the uninstaller lie in the folder a link leads to, which is not the folder the
+    // installation made: whoever made the link chose the record, and none of its lines can be
+    // trusted to describe this installation, keys and Start Menu entries included.
+    std::wstring link;
+    {
+        held_way way;  // let go at once: the folder itself is removed last
+        link = first_link_on_the_way(place.install_dir, place.install_dir, true, way);
+    }
+    if (!link.empty()) {
+        log.write(0, "Refused the installation folder %s: it is a junction or symbolic link; nothing is removed\n",
+                  to_utf8(link).c_str());
+        removal_counts refused;
+        refused.refused = 1;
+        return refused;
+    }
     remover r(place, log, cb);
     for (auto file = record.f.rbegin(); file != record.f.rend(); ++file)
         r.remove_file(*file);

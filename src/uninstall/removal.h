@@ -21,8 +21,11 @@ struct removal_counts {
     unsigned removed = 0;
     unsigned stayed = 0;   // by the rules above: not a failure
     unsigned failed = 0;   // could not be removed: a failure
+    unsigned refused = 0;  // its way passes through a junction or symbolic link: not acted on, a failure
 };
 
 // Removes what the record lists. Every failure is reported through cb and counted; the removal
-// goes on with the next item, so that as much as can go goes.
+// goes on with the next item, so that as much as can go goes. A file or folder in the installation
+// folder is removed only when no folder on its way there is a junction or symbolic link (the log
+// names the line and the link); when the installation folder itself is one, nothing is removed.
 removal_counts remove_recorded(const undo_lists& record, const removal_place& place, logger& log, api_error_cb* cb);

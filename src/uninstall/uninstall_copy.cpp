@@ -102,7 +102,7 @@ int run_copy(const uninstall_options& options, uninstall_log& log)
     place.registry_view = is_wow64() ? KEY_WOW64_64KEY : 0;
     log.lines().write(2, "Removing Valmox 2 from %s\n", to_utf8(install_dir).c_str());
     const removal_counts counts = remove_recorded(checked.accepted, place, log.lines(), &log.errors());
-    const auto refused = static_cast<unsigned>(checked.refused.size());
+    const auto refused = static_cast<unsigned>(checked.refused.size()) + counts.refused;
     log.lines().write(2, "Removed %u, kept %u, failed %u, refused %u\n", counts.removed, counts.stayed, counts.failed,
                       refused);
     // Instances that let go find their executable gone when they try to start again.

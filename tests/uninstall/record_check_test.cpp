@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "setup/product.h"
 #include "uninstall/record_check.h"
@@ -173,4 +175,79 @@ TEST(record_check, a_record_keeps_its_order_and_names_each_refused_line)
     EXPECT_TRUE(checked.refused[1].text == L"C:\\victim.txt");
     EXPECT_EQ(checked.refused[2].tag, 'k');
     EXPECT_EQ(static_cast<int>(checked.refused[2].reason), static_cast<int>(record_refusal::foreign_key));
+}
+
+namespace {
+
+// A file system in which the listed folders are junctions or symbolic links; it remembers what it
+// was asked, in order.
+class listed_links : public folder_probe {
+public:
+    explicit listed_links(std::vector<std::wstring> links) : links_(std::move(links)) {}
+    bool is_link(const std::wstring& folder) override
+    {
+        asked.push_back(folder);
+        return std::find(links_.begin(), links_.end(), folder) != links_.end();
+    }
+    std::vector<std::wstring> asked;
+
+private:
+    std::vector<std::wstring> links_;
+};
+
+std::string narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+TEST(record_check, a_junction_or_symbolic_link_on_the_way_through_the_installation_folder_is_found)
+{
+    const std::wstring dir = L"C:\\Valmox 2";
+    const std::wstring data = dir + L"\\data";
+    const std::wstring net = L"\\\\server\\share\\Valmox 2";
+    const struct {
+        const char* name;
+        const wchar_t* install_dir;
+        std::wstring path;
+        bool folder;
+        std::vector<std::wstring> links;
+        std::wstring expected;
+        std::vector<std::wstring> asked;  // from the installation folder down, up to the first link
+    } cases[] = {
+        {"a file two folders deep, no link", L"C:\\Valmox 2\\", data + L"\\sub\\a.txt", false, {}, L"",
+         {dir, data, data + L"\\sub"}},
+        {"a link half way", L"C:\\Valmox 2\\", data + L"\\sub\\a.txt", false, {data, data + L"\\sub"}, data,
+         {dir, data}},
+        {"the deepest folder of a file", L"C:\\Valmox 2\\", data + L"\\sub\\a.txt", false, {data + L"\\sub"},
+         data + L"\\sub", {dir, data, data + L"\\sub"}},
+        {"a file that is itself a link goes as the link", L"C:\\Valmox 2\\", dir + L"\\link.txt", false,
+         {dir + L"\\link.txt"}, L"", {dir}},
+        {"a folder that is itself a link", L"C:\\Valmox 2\\", data + L"\\", true, {data}, data, {dir, data}},
+        {"the installation folder itself", L"C:\\Valmox 2\\", dir + L"\\", true, {dir}, dir, {dir}},
+        {"a file in an installation folder that is a link", L"C:\\Valmox 2\\", dir + L"\\valmox2.exe", false, {dir},
+         dir, {dir}},
+        {"\"..\" is resolved before the way is walked", L"C:\\Valmox 2\\", data + L"\\..\\link\\.\\a.txt", false,
+         {dir + L"\\link"}, dir + L"\\link", {dir, dir + L"\\link"}},
+        {"the folders above the installation folder are not on its way", L"C:\\Apps\\Valmox 2\\", L"C:\\Apps\\",
+         true, {L"C:\\Apps"}, L"", {}},
+        {"nor is the Start Menu group", L"C:\\Valmox 2\\",
+         L"C:\\Users\\ann\\Start Menu\\Programs\\Valmox 2\\Valmox 2.lnk", false,
+         {L"C:\\Users\\ann\\Start Menu\\Programs\\Valmox 2"}, L"", {}},
+        {"a network installation", L"\\\\server\\share\\Valmox 2\\", net + L"\\l\\x.dll", false, {net + L"\\l"},
+         net + L"\\l", {net, net + L"\\l"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listed_links probe(c.links);
+        const std::wstring found = first_link_on_the_way(c.install_dir, c.path, c.folder, probe);
+        EXPECT_EQ(narrow(found), narrow(c.expected));
+        std::string asked, expected_asked;
+        for (const std::wstring& folder : probe.asked)
+            asked += narrow(folder) + "|";
+        for (const std::wstring& folder : c.asked)
+            expected_asked += narrow(folder) + "|";
+        EXPECT_EQ(asked, expected_asked);
+    }
 }

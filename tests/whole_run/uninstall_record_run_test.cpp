@@ -2,12 +2,16 @@
 // installation, as a user who may write the installation folder could edit it: every line that
 // names something the installation cannot have made (files and folders elsewhere, paths that
 // escape with "..", relative paths, a drive root, foreign keys) must be left alone and named in the
-// log, the rest removed, and the removal must end with 2; a record over 1 MiB removes nothing.
+// log, the rest removed, and the removal must end with 2; a record over 1 MiB removes nothing. A
+// line whose way passes through a folder link the user made in the installation folder is refused
+// too, and an installation folder that is itself a link removes nothing.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <objbase.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +90,7 @@ public:
     victims(const victims&) = delete;
     victims& operator=(const victims&) = delete;
 
+    const std::wstring& documents() const { return documents_; }
     std::wstring precious() const { return documents_ + L"precious.txt"; }
     const std::wstring& empty_folder() const { return empty_; }
     const std::wstring& drive_root_file() const { return drive_root_file_; }
@@ -261,4 +266,225 @@ TEST_F(uninstall_record_run, a_record_line_outside_the_installation_is_refused_a
         }
         remove_installations();
     }
+}
+
+namespace {
+
+bool wait_until(const std::function<bool()>& condition, DWORD limit_ms = 30000)
+{
+    for (DWORD waited = 0; waited < limit_ms; waited += 100) {
+        if (condition())
+            return true;
+        Sleep(100);
+    }
+    return condition();
+}
+
+bool is_link(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The host's name of a path under Wine; empty on Windows.
+std::wstring host_path(const std::wstring& path)
+{
+    using unix_name_of = char*(CDECL*)(const wchar_t*);
+    const auto unix_name = reinterpret_cast<unix_name_of>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    char* name = unix_name ? unix_name(path.c_str()) : nullptr;
+    if (!name)
+        return L"";
+    const std::wstring wide(name, name + strlen(name));
+    HeapFree(GetProcessHeap(), 0, name);
+    return wide;
+}
+
+// A folder that is a symbolic link to another folder, as a user who may write the installation
+// folder can make one. Wine 8's CreateSymbolicLinkW answers success and makes nothing, and it makes
+// no junction (FSCTL_SET_REPARSE_POINT is not supported); a link of the host system is a folder it
+// reports as a reparse point and follows, as Windows follows a link. Under Wine a host program
+// makes it and takes it away.
+class folder_link {
+public:
+    folder_link(std::wstring link, const std::wstring& target) : link_(std::move(link))
+    {
+        const std::wstring host_link = host_path(link_), host_target = host_path(target);
+        if (host_link.empty())
+            (void)CreateSymbolicLinkW(link_.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+        else  // -T: never a link made inside a folder (or a link to one) already there
+            (void)run_command(L"Z:\\bin\\ln -sT \"" + host_target + L"\" \"" + host_link + L"\"");
+        made_ = wait_until([&] { return is_link(link_); }, 10000);
+    }
+    ~folder_link() { remove(); }
+    folder_link(const folder_link&) = delete;
+    folder_link& operator=(const folder_link&) = delete;
+
+    bool made() const { return made_; }
+    const std::wstring& path() const { return link_; }
+
+    // The link alone goes, never what it points to; under Wine also a link whose target is gone,
+    // which it no longer lists.
+    void remove()
+    {
+        const std::wstring host_link = host_path(link_);
+        if (host_link.empty()) {
+            if (is_link(link_))
+                RemoveDirectoryW(link_.c_str());
+        } else {
+            (void)run_command(L"Z:\\bin\\rm -f \"" + host_link + L"\"");
+        }
+        EXPECT_TRUE(wait_until([&] { return GetFileAttributesW(link_.c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000))
+            << "the link " << utf8_of(link_) << " stayed";
+    }
+
+private:
+    std::wstring link_;
+    bool made_ = false;
+};
+
+std::vector<std::wstring> names_in(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(uninstall_record_run, a_line_whose_way_passes_through_a_folder_link_is_refused_and_the_rest_removed)
+{
+    const struct {
+        const char* name;
+        bool for_everyone;
+        std::wstring made_by_user;  // the folder in the installation folder that holds the links; "" for none
+    } cases[] = {
+        {"one user, links in the installation folder", false, L""},
+        {"everyone, links in a folder the user made in it", true, L"mine\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const install_layout l = layout_of(c.for_everyone);
+        const victims v;
+        const machine_snapshot before = take_snapshot();
+        const run_result installed = run_program(bin_folder() + L"valmox2-setup-demo.exe",
+                                                 c.for_everyone ? L"-Q --as-admin" : L"-Q --as-user");
+        ASSERT_EQ(installed.exit_code, 0u);
+        const std::wstring links_in = l.dir + c.made_by_user;
+        // Made before the links, so that it goes after them also when the case fails.
+        struct removed_at_end {
+            const std::wstring& folder;
+            ~removed_at_end() { RemoveDirectoryW(folder.c_str()); }
+        } user_folder_goes{links_in};
+        if (!c.made_by_user.empty()) {
+            ASSERT_TRUE(CreateDirectoryW(links_in.c_str(), nullptr));
+        }
+        folder_link to_documents(links_in + L"vx-documents", v.documents());
+        folder_link to_empty(links_in + L"vx-empty", v.empty_folder());
+        ASSERT_TRUE(to_documents.made() && to_empty.made());
+        // Through the link the system reaches the victim: the removal would delete it.
+        ASSERT_EQ(read_file_bytes(to_documents.path() + L"\\precious.txt"), precious_bytes);
+
+        const std::wstring record_path = l.dir + L"uninstall.dat";
+        const std::string written = read_file_bytes(record_path);
+        const std::wstring hostile[] = {L"f: " + to_documents.path() + L"\\precious.txt", L"d: " + to_empty.path() + L"\\"};
+        std::string record = written;
+        for (const std::wstring& line : hostile)
+            record += utf8_of(line) + "\n";
+        ASSERT_TRUE(write_file_bytes(record_path, record));
+
+        scratch_folder logs(L"vx-uninstall-log");
+        const std::wstring log = logs / L"uninstall.log";
+        const run_result run = run_program(l.dir + L"uninstall.exe", L"/S --log \"" + log + L"\"", 120000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exit_code, 2u);
+        const std::string log_text = read_file_bytes(log);
+        v.expect_untouched();
+        const std::wstring links[] = {to_documents.path(), to_empty.path()};
+        for (size_t i = 0; i < 2; ++i) {
+            const std::string expected = "Refused \"" + utf8_of(hostile[i]) +
+                                         "\": its way passes through a junction or symbolic link (" +
+                                         utf8_of(links[i]) + ")";
+            EXPECT_NE(log_text.find(expected), std::string::npos) << expected << "\n" << log_text;
+        }
+        // What the installation made is gone all the same: its folder holds what the user made.
+        const std::vector<std::wstring> left = names_in(l.dir);
+        const std::vector<std::wstring> made =
+            c.made_by_user.empty() ? std::vector<std::wstring>{L"vx-documents", L"vx-empty"}
+                                   : std::vector<std::wstring>{c.made_by_user.substr(0, c.made_by_user.size() - 1)};
+        EXPECT_EQ(left.size(), made.size());
+        for (const std::wstring& name : made)
+            EXPECT_NE(std::find(left.begin(), left.end(), name), left.end()) << utf8_of(name);
+        EXPECT_FALSE(listed_by_system());
+
+        // The user's links gone, the folders the installation made go as the uninstaller takes them.
+        to_documents.remove();
+        to_empty.remove();
+        RemoveDirectoryW(links_in.c_str());  // the user's folder, or the installation folder
+        std::vector<std::wstring> folders;
+        for (size_t at = 0, end; at < written.size(); at = end + 1) {
+            end = std::min(written.find('\n', at), written.size());
+            const std::string line = written.substr(at, end - at);
+            if (line.compare(0, 3, "d: ") == 0)
+                folders.push_back(std::wstring(line.begin() + 3, line.end() - (line.back() == '\r' ? 1 : 0)));
+        }
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+            RemoveDirectoryW(folder->c_str());
+        for (const std::wstring& difference : snapshot_differences(before, take_snapshot()))
+            ADD_FAILURE() << utf8_of(difference);
+        remove_installations();
+    }
+}
+
+// A link in place of the installation folder leads the removal to another folder: whoever made it
+// chose the record found there, so nothing at all is removed, keys and Start Menu entries included.
+TEST_F(uninstall_record_run, an_installation_folder_that_is_a_folder_link_removes_nothing)
+{
+    const install_layout l = layout_of(false);
+    const machine_snapshot before = take_snapshot();
+    ASSERT_EQ(run_program(bin_folder() + L"valmox2-setup-demo.exe", L"-Q --as-user").exit_code, 0u);
+    const std::wstring dir = l.dir.substr(0, l.dir.size() - 1);
+    const std::wstring moved = dir + L" moved";
+    ASSERT_TRUE(MoveFileW(dir.c_str(), moved.c_str()));
+    struct moved_back {
+        const std::wstring& from;
+        const std::wstring& to;
+        ~moved_back()
+        {
+            if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES)
+                MoveFileW(from.c_str(), to.c_str());
+        }
+    } back{moved, dir};
+    {
+        folder_link link(dir, moved);
+        ASSERT_TRUE(link.made());
+        scratch_folder logs(L"vx-uninstall-log");
+        const std::wstring log = logs / L"uninstall.log";
+        const run_result run = run_program(l.dir + L"uninstall.exe", L"/S --log \"" + log + L"\"", 120000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exit_code, 2u);
+        const std::string log_text = read_file_bytes(log);
+        EXPECT_NE(log_text.find("Refused the installation folder " + utf8_of(dir) +
+                                ": it is a junction or symbolic link; nothing is removed"),
+                  std::string::npos)
+            << log_text;
+        for (const wchar_t* name : {L"valmox2.exe", L"uninstall.exe", L"uninstall.dat"})
+            EXPECT_NE(GetFileAttributesW((moved + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES) << utf8_of(name);
+        EXPECT_TRUE(listed_by_system());
+        EXPECT_NE(GetFileAttributesW(l.group.c_str()), INVALID_FILE_ATTRIBUTES) << "the Start Menu group";
+    }
+    // The folder back in its place, the same record removes everything.
+    ASSERT_TRUE(MoveFileW(moved.c_str(), dir.c_str()));
+    EXPECT_EQ(run_program(l.dir + L"uninstall.exe", L"/S", 120000).exit_code, 0u);
+    for (const std::wstring& difference : snapshot_differences(before, take_snapshot()))
+        ADD_FAILURE() << utf8_of(difference);
 }

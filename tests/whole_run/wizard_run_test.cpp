@@ -110,13 +110,26 @@ protected:
             CloseHandle(setup_.hProcess);
             CloseHandle(setup_.hThread);
         }
+        // The setup that run_limited started outlives it: a wizard still on screen after a failure
+        // is ended through its window's process, so that the next test does not find it.
+        for (HWND frame = wizard_on_screen(); frame != nullptr; frame = wizard_on_screen()) {
+            DWORD id = 0;
+            GetWindowThreadProcessId(frame, &id);
+            HANDLE left = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+            if (left == nullptr || !TerminateProcess(left, 99) || WaitForSingleObject(left, 10000) != WAIT_OBJECT_0) {
+                if (left != nullptr) CloseHandle(left);
+                break;
+            }
+            CloseHandle(left);
+        }
         remove_installations();
     }
 
     // The demo package, started as a user without full rights starts it.
-    HWND start_wizard()
+    HWND start_wizard(const std::wstring& arguments = L"")
     {
-        const std::wstring package = L"\"" + bin_folder() + L"valmox2-setup-demo.exe\"";
+        std::wstring package = L"\"" + bin_folder() + L"valmox2-setup-demo.exe\"";
+        if (!arguments.empty()) package += L" " + arguments;
         if (!start_program(bin_folder() + L"run_limited.exe", package, 0, setup_)) return nullptr;
         HWND frame = nullptr;
         wait_until([&] { return (frame = wizard_on_screen()) != nullptr; });
@@ -329,6 +342,144 @@ TEST_F(wizard_run, browsing_to_a_folder_that_is_not_empty_asks_before_taking_it)
     bring_forward(frame);
     press_keys({VK_ESCAPE});
     EXPECT_EQ(wait_for_end(), 250u);
+}
+
+BOOL CALLBACK find_own_box(HWND window, LPARAM param)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    // The program's message box: its text (1171) above the grey band of its buttons (1172).
+    if (IsWindowVisible(window) && std::wstring(cls) == L"#32770" && GetDlgItem(window, 1171) != nullptr &&
+        GetDlgItem(window, 1172) != nullptr) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND own_box_on_screen()
+{
+    HWND box = nullptr;
+    EnumWindows(find_own_box, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+// Clicks the box's button with this caption; false when it has none.
+bool answer_box(HWND box, const std::wstring& caption)
+{
+    bring_forward(box);
+    for (int id : {1173, 1174, 1175}) {
+        HWND button = GetDlgItem(box, id);
+        if (button != nullptr && IsWindowVisible(button) && text_of(button) == caption) {
+            click(button);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each kind of folder the rule refuses, typed and taken with Next: the program's message box says
+// why, and once it is answered the page stays with the folder as typed and the focus in its box.
+// Nothing is created or written meanwhile.
+TEST_F(wizard_run, a_refused_folder_is_explained_and_the_page_stays_with_nothing_written)
+{
+    wchar_t windows_folder[MAX_PATH] = {};
+    ASSERT_NE(GetWindowsDirectoryW(windows_folder, MAX_PATH), 0u);
+    const std::wstring windows = windows_folder;
+    scratch_folder folder(L"vx-wizard-folder");
+    const std::wstring a_file = folder / L"a file";
+    ASSERT_TRUE(write_file_bytes(a_file, "x"));
+    const wchar_t* not_full = L"The folder must be a full path, such as C:\\Valmox 2 or \\\\server\\share\\Valmox 2.";
+    const wchar_t* root = L"The folder cannot be the root of a drive or share.";
+    const wchar_t* in_windows = L"The folder cannot be the Windows folder or lie inside it.";
+    const struct {
+        std::wstring typed;
+        const wchar_t* reason;
+    } cases[] = {
+        {L"Valmox 2", not_full},
+        {L"\\Valmox 2", not_full},
+        {L"C:Valmox 2", not_full},
+        {L"C:\\Valmox|2", not_full},
+        {L"C:\\", root},
+        {L"C:\\Valmox 2\\..", root},
+        {L"\\\\server\\share", root},
+        {L"\\\\?\\C:\\Valmox 2", L"The folder cannot be given in the \\\\?\\ form."},
+        {windows, in_windows},
+        {windows + L"\\System32\\Valmox 2", in_windows},
+        {L"C:\\Elsewhere\\..\\" + windows.substr(3) + L"\\Valmox 2", in_windows},
+        {a_file, L"The folder is an existing file."},
+        {L"C:\\" + std::wstring(252, L'v'),
+         L"The folder is too long: the installed files would have paths of 260 characters or more."},
+    };
+    const machine_snapshot before = take_snapshot();
+    HWND frame = start_wizard();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(walk_to_configuration(frame, false));
+    HWND location = shown_control(frame, location_id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8_of(c.typed));
+        bring_forward(frame);
+        click(location);
+        press_keys({VK_CONTROL, 'A'});
+        type_text(c.typed);
+        ASSERT_TRUE(wait_until([&] { return text_of(location) == c.typed; }, 10000)) << utf8_of(text_of(location));
+        click(GetDlgItem(frame, next_id));
+        HWND box = nullptr;
+        ASSERT_TRUE(wait_until([&] { return (box = own_box_on_screen()) != nullptr; }, 10000)) << "no message";
+        EXPECT_EQ(utf8_of(text_of(GetDlgItem(box, 1171))), utf8_of(c.reason));
+        ASSERT_TRUE(answer_box(box, L"OK"));
+        ASSERT_TRUE(wait_until([&] { return own_box_on_screen() == nullptr; }, 10000)) << "the message stayed";
+        EXPECT_NE(shown_control(frame, for_myself_id), nullptr) << "the page stayed";
+        EXPECT_EQ(utf8_of(text_of(location)), utf8_of(c.typed)) << "the folder as typed";
+        EXPECT_TRUE(wait_until([&] { return focus_of(frame) == location; }, 5000)) << "the focus in the folder box";
+    }
+    EXPECT_EQ(read_file_bytes(a_file), "x");
+    EXPECT_EQ(GetFileAttributesW((windows + L"\\System32\\Valmox 2").c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const std::wstring& difference : snapshot_differences(before, take_snapshot())) ADD_FAILURE() << utf8_of(difference);
+    // Closed as a window is closed: Esc in the folder box reaches the page, not the wizard.
+    bring_forward(frame);
+    press_keys({VK_MENU, VK_F4});
+    EXPECT_EQ(wait_for_end(), 250u);
+}
+
+// --folder fills the folder box; the installation goes there, and its uninstaller takes it all
+// away again, the folders the installation created above it included. Started with full rights, as
+// an administrator starts it: the choice on the page is the installation for everyone, which keeps
+// the folder given.
+TEST_F(wizard_run, a_folder_given_on_the_command_line_fills_the_box_and_the_installation_goes_there)
+{
+    const std::wstring top = L"C:\\Wizard Place";
+    const std::wstring place = top + L"\\Valmox";
+    ASSERT_EQ(GetFileAttributesW(top.c_str()), INVALID_FILE_ATTRIBUTES) << "left by an earlier run";
+    struct removed_at_end {
+        std::wstring uninstaller;
+        ~removed_at_end()
+        {
+            if (GetFileAttributesW(uninstaller.c_str()) != INVALID_FILE_ATTRIBUTES)
+                (void)run_program(uninstaller, L"/S", 120000);
+        }
+    } removed{place + L"\\uninstall.exe"};
+    const machine_snapshot before = take_snapshot();
+    ASSERT_TRUE(start_program(bin_folder() + L"valmox2-setup-demo.exe", L"--folder \"" + place + L"\"", 0, setup_));
+    HWND frame = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (frame = wizard_on_screen()) != nullptr; }));
+    bring_forward(frame);
+    ASSERT_NO_FATAL_FAILURE(walk_to_configuration(frame, false));
+    EXPECT_EQ(utf8_of(text_of(shown_control(frame, location_id))), utf8_of(place));
+    EXPECT_EQ(SendMessageW(shown_control(frame, for_everyone_id), BM_GETCHECK, 0, 0), BST_CHECKED);
+    click(GetDlgItem(frame, next_id));
+    ASSERT_TRUE(wait_until([&] { return next_caption(frame) == L"Ru&n Valmox 2"; }, 60000)) << utf8_of(next_caption(frame));
+    bring_forward(frame);
+    press_keys({VK_ESCAPE});
+    EXPECT_EQ(wait_for_end(), 0u);
+    for (const wchar_t* name : {L"valmox2.exe", L"uninstall.exe", L"uninstall.dat"})
+        EXPECT_NE(GetFileAttributesW((place + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES) << utf8_of(name);
+    EXPECT_EQ(GetFileAttributesW((layout_of(true).dir + L"valmox2.exe").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "nothing in the default folder";
+
+    EXPECT_EQ(run_program(place + L"\\uninstall.exe", L"/S", 120000).exit_code, 0u);
+    for (const std::wstring& difference : snapshot_differences(before, take_snapshot())) ADD_FAILURE() << utf8_of(difference);
+    EXPECT_EQ(GetFileAttributesW(top.c_str()), INVALID_FILE_ATTRIBUTES) << "the folders it created stay";
 }
 
 }  // namespace
