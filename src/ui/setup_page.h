@@ -12,6 +12,10 @@ public:
     virtual void on_leave() {}
     // Next was pressed: true lets the wizard move on.
     virtual bool on_next() { return true; }
+    // Esc in a multi-line edit box (the folder box is one) reaches the page, not the frame: it is
+    // the frame's Esc, which ends the wizard when closing is allowed. Ending the page itself would
+    // leave the frame open without a page.
+    void on_cancel() override { SendMessageW(frame_->frame_window(), WM_COMMAND, IDCANCEL, 0); }
 
 protected:
     [[nodiscard]] bool create_page(setup_frame& frame, int template_id)

@@ -436,9 +436,11 @@ TEST_F(wizard_run, a_refused_folder_is_explained_and_the_page_stays_with_nothing
     EXPECT_EQ(read_file_bytes(a_file), "x");
     EXPECT_EQ(GetFileAttributesW((windows + L"\\System32\\Valmox 2").c_str()), INVALID_FILE_ATTRIBUTES);
     for (const std::wstring& difference : snapshot_differences(before, take_snapshot())) ADD_FAILURE() << utf8_of(difference);
-    // Closed as a window is closed: Esc in the folder box reaches the page, not the wizard.
+    // Esc in the folder box ends the wizard as Esc anywhere else in it does (the box is a
+    // multi-line edit box, whose Esc goes to the page).
     bring_forward(frame);
-    press_keys({VK_MENU, VK_F4});
+    ASSERT_TRUE(wait_until([&] { return focus_of(frame) == location; }, 5000)) << "the focus in the folder box";
+    press_keys({VK_ESCAPE});
     EXPECT_EQ(wait_for_end(), 250u);
 }
 
