@@ -113,18 +113,19 @@ struct person_thread {
 
 }  // namespace box_detail
 
-// Shows `text` with `flags` (and `option` in) and lets `act` answer it.
+// Shows `text` with `flags` (and `option` in, and the box's own time limit) and lets `act` answer it.
 inline box_result show_box(const std::wstring& text, unsigned flags, unsigned option,
-                           const std::function<void(HWND box)>& act)
+                           const std::function<void(HWND box)>& act, unsigned timeout_ms = 0)
 {
     box_result result;
     box_detail::person_thread person{GetCurrentThreadId(), act, &result};
     HANDLE thread = CreateThread(nullptr, 0, box_detail::person_thread::run, &person, 0, nullptr);
     result.option = option;
-    result.answer = message_box(text, flags, &result.option);
+    result.answer = message_box(text, flags, &result.option, timeout_ms);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    if (result.found && !result.ready) ADD_FAILURE() << "the box never came to the front with the focus in it";
+    // A box that ended by itself (its time limit) needed nobody.
+    if (result.found && !result.ready && result.left_open) ADD_FAILURE() << "the box never came to the front with the focus in it";
     return result;
 }
 

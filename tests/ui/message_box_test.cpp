@@ -109,6 +109,36 @@ TEST(message_box, enter_answers_the_default_button)
     }
 }
 
+// A box given a time limit ends itself with its default answer when nobody answers, and with the
+// set's way out when it has no default; Yes/No without a default has no answer to give and waits.
+TEST(message_box, a_box_with_a_time_limit_gives_its_default_answer_when_nobody_answers)
+{
+    const unsigned limit_ms = 500;
+    const struct {
+        unsigned flags;
+        int answer;  // 0: the box waits for a person
+    } cases[] = {
+        {mb_ok, answer_ok},
+        {mb_ok_cancel | mb_default_first, answer_ok},
+        {mb_ok_cancel, answer_cancel},
+        {mb_yes_no | mb_default_first, answer_yes},
+        {mb_yes_no | mb_default_second, answer_no},
+        {mb_yes_no_cancel | mb_default_second, answer_no},
+        {mb_yes_no_cancel, answer_cancel},
+        {mb_yes_no, 0},
+    };
+    for (const auto& c : cases) {
+        const DWORD start = GetTickCount();
+        box_result r = show_box(short_text, c.flags, 0, [](HWND) {}, limit_ms);
+        const DWORD took = GetTickCount() - start;
+        ASSERT_TRUE(r.found) << std::hex << c.flags;
+        EXPECT_EQ(r.left_open, c.answer == 0) << std::hex << c.flags;
+        if (c.answer == 0) continue;  // ended by the session, with whatever it clicked
+        EXPECT_EQ(r.answer, c.answer) << std::hex << c.flags;
+        EXPECT_GE(took, limit_ms - 20) << std::hex << c.flags << ": ended before its time";
+    }
+}
+
 struct remember_view {
     bool shown = false;
     std::wstring label;
