@@ -45,5 +45,5 @@ run_case hidden-run -Q --as-user
 run_case copy-of-a-wizard --elevating --install "$(settings 1)"
 run_case copy-of-an-express-run --elevating --install "$(settings 2)"
 wineserver -w
-[ "${VX_SHOW_LOGS:-}" ] && cat "$scratch"/*.log | grep -a "window\|Completed\|Running"; [ "$failures" = 0 ] && echo "every run installed without a window"
+[ "$failures" != 0 ] || echo "every run installed without a window"
 exit $((failures > 0))
