@@ -14,6 +14,9 @@ struct message_request {
     std::wstring text;
     unsigned flags = 0;
     HICON icon = nullptr;  // shown when the flags name no icon; none when null
+    // Ends the box with its default answer (without one, the set's way out) after this many
+    // milliseconds, for runs that nobody watches; 0: the box waits for its answer.
+    UINT timeout_ms = 0;
 };
 
 // The program's message box: a white upper area with the icon and the text, a grey band with up to
@@ -30,6 +33,7 @@ protected:
     void on_destroy() override;
     void on_cancel() override;
     void on_command(int id) override;
+    void on_timer(UINT_PTR id) override;
     bool on_message(sfc_message& message) override;
 
 private:
@@ -59,6 +63,7 @@ private:
     int middle_answer_ = -1;
     int right_answer_ = -1;
     int esc_answer_ = 0;  // 0: Esc and the close box do nothing
+    int timeout_answer_ = 0;  // the answer when nobody gives one in time; 0: none
     unsigned remember_option_ = 0;
     bool hot_keys_ = false;
 };

@@ -40,6 +40,7 @@ const button_set button_sets[4] = {
 
 constexpr int hot_key_ctrl_c = 0x1234;
 constexpr int hot_key_ctrl_insert = 0x1235;
+constexpr UINT_PTR timeout_timer = 1;
 
 SIZE icon_size(HICON icon)
 {
@@ -130,6 +131,13 @@ void xfc_message_box::on_init()
         hot_keys_ = RegisterHotKey(box, hot_key_ctrl_c, MOD_CONTROL, 'C') != FALSE;
         hot_keys_ = (RegisterHotKey(box, hot_key_ctrl_insert, MOD_CONTROL, VK_INSERT) != FALSE) || hot_keys_;
     }
+    // Yes/No without a default has no answer to give for the person: it waits for one.
+    if (request_->timeout_ms != 0 && timeout_answer_ != 0) SetTimer(box, timeout_timer, request_->timeout_ms, nullptr);
+}
+
+void xfc_message_box::on_timer(UINT_PTR id)
+{
+    if (id == timeout_timer) end(timeout_answer_);
 }
 
 void xfc_message_box::on_destroy()
@@ -159,6 +167,7 @@ void xfc_message_box::set_up_buttons()
     for (int slot = 0; slot < 3; ++slot)
         answer_buttons_[slot] = set.order[slot] == none ? nullptr : buttons[set.order[slot] - 1];
     esc_answer_ = set.esc_answer;
+    timeout_answer_ = set.esc_answer;
     if (set.esc_answer == 0) EnableMenuItem(GetSystemMenu(get(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     if (set.remember_label == nullptr) request_->flags &= ~static_cast<unsigned>(mb_remember_mask);
 
@@ -169,7 +178,10 @@ void xfc_message_box::set_up_buttons()
         default_button = &right_;
     } else {
         unsigned slot = (request_->flags & mb_default_mask) >> 8;
-        if (slot >= 1 && slot <= 3) default_button = answer_buttons_[slot - 1];
+        if (slot >= 1 && slot <= 3 && set.order[slot - 1] != none) {
+            default_button = answer_buttons_[slot - 1];
+            timeout_answer_ = set.answers[set.order[slot - 1] - 1];
+        }
     }
     if (default_button != nullptr) {
         default_button->add_style(BS_DEFPUSHBUTTON);

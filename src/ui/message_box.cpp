@@ -24,7 +24,7 @@ unsigned remembered(unsigned option, unsigned flags, int answer)
 
 }  // namespace
 
-int message_box(const std::wstring& text, unsigned flags, unsigned* option)
+int message_box(const std::wstring& text, unsigned flags, unsigned* option, unsigned timeout_ms)
 {
     VX_ASSERT(InterlockedIncrement(&open_boxes) == 1, "message box: a box is already open");
     message_request request;
@@ -33,6 +33,7 @@ int message_box(const std::wstring& text, unsigned flags, unsigned* option)
     request.text = text;
     request.flags = flags | (option != nullptr ? (*option & mb_remember_mask) : 0);
     request.icon = (flags & mb_icon_mask) == 0 ? app_id().icon : nullptr;
+    request.timeout_ms = timeout_ms;
     int answer;
     {
         xfc_message_box box(request);

@@ -3,8 +3,11 @@
 // it on the screen and answers it with the mouse and the keyboard.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/person_input.h"
 #include "toolkit/message_box_template.h"
@@ -14,8 +17,45 @@ struct box_result {
     int answer = 0;
     unsigned option = 0;
     bool found = false;       // the box appeared
+    bool ready = false;       // it came to the front with the keyboard focus in it
     bool left_open = false;   // the person's actions did not end it; the session had to
 };
+
+inline HWND control(HWND box, int id) { return GetDlgItem(box, id); }
+
+// The window that keys typed now reach in the thread of `window`: null when it has none.
+inline HWND keyboard_focus_of(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+// Waits, ten seconds at most, until what a person types reaches the box: it is shown and in front,
+// and the keyboard focus is on `focus` (anywhere in the box when null). The system hands a key to
+// the focus of the window in front at the moment the key is pressed, and drops it when nothing has
+// the focus; a box that is visible may still be on its way to the front.
+inline bool wait_until_ready(HWND box, HWND focus = nullptr)
+{
+    for (int tries = 0; tries < 200 && IsWindow(box); ++tries) {
+        const HWND has_focus = keyboard_focus_of(box);
+        if (IsWindowVisible(box) && GetForegroundWindow() == box &&
+            (focus != nullptr ? has_focus == focus : has_focus == box || IsChild(box, has_focus)))
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// Presses the keys once the box is ready for them with the focus on control `focus_id` (0: on any
+// of its controls); false, with nothing pressed, when it never is.
+inline bool press_keys_in(HWND box, int focus_id, const std::vector<WORD>& keys)
+{
+    if (!wait_until_ready(box, focus_id != 0 ? control(box, focus_id) : nullptr)) return false;
+    press_keys(keys);
+    return true;
+}
 
 namespace box_detail {
 
@@ -56,7 +96,9 @@ struct person_thread {
         if (box == nullptr) return 0;
         self->result->found = true;
         bring_forward(box);
-        self->act(box);
+        // Input to a box that is not yet in front would go to another window, or nowhere.
+        self->result->ready = wait_until_ready(box);
+        if (self->result->ready) self->act(box);
         // Without a window manager Wine waits up to two seconds for a hidden window to be withdrawn.
         for (int tries = 0; tries < 50 && IsWindow(box); ++tries) Sleep(100);
         if (IsWindow(box)) {
@@ -71,21 +113,21 @@ struct person_thread {
 
 }  // namespace box_detail
 
-// Shows `text` with `flags` (and `option` in) and lets `act` answer it.
+// Shows `text` with `flags` (and `option` in, and the box's own time limit) and lets `act` answer it.
 inline box_result show_box(const std::wstring& text, unsigned flags, unsigned option,
-                           const std::function<void(HWND box)>& act)
+                           const std::function<void(HWND box)>& act, unsigned timeout_ms = 0)
 {
     box_result result;
     box_detail::person_thread person{GetCurrentThreadId(), act, &result};
     HANDLE thread = CreateThread(nullptr, 0, box_detail::person_thread::run, &person, 0, nullptr);
     result.option = option;
-    result.answer = message_box(text, flags, &result.option);
+    result.answer = message_box(text, flags, &result.option, timeout_ms);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
+    // A box that ended by itself (its time limit) needed nobody.
+    if (result.found && !result.ready && result.left_open) ADD_FAILURE() << "the box never came to the front with the focus in it";
     return result;
 }
-
-inline HWND control(HWND box, int id) { return GetDlgItem(box, id); }
 
 inline std::wstring text_of(HWND window)
 {

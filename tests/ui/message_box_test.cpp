@@ -74,7 +74,7 @@ TEST(message_box, esc_and_the_close_box_answer_per_set_and_yes_no_offers_no_way_
     for (const auto& c : cases) {
         for (const std::vector<WORD>& keys : {std::vector<WORD>{VK_ESCAPE}, std::vector<WORD>{VK_MENU, VK_F4}}) {
             box_result r = show_box(short_text, c.set, 0, [&](HWND box) {
-                press_keys(keys);
+                EXPECT_TRUE(press_keys_in(box, 0, keys));
                 if (c.way_out == 0) click(control(box, mbc_right));
             });
             ASSERT_TRUE(r.found);
@@ -86,21 +86,56 @@ TEST(message_box, esc_and_the_close_box_answer_per_set_and_yes_no_offers_no_way_
 
 TEST(message_box, enter_answers_the_default_button)
 {
+    // Enter goes in once the focus is on the default button: it has to get there by itself.
     const struct {
         unsigned flags;
+        int default_button;
         int answer;
     } cases[] = {
-        {mb_ok, answer_ok},  // OK is the default of its set without being named
-        {mb_ok_cancel | mb_default_second, answer_cancel},
-        {mb_yes_no | mb_default_first, answer_yes},
-        {mb_yes_no | mb_default_second, answer_no},
-        {mb_yes_no | mb_default_second | mb_to_front, answer_no},  // brought to the front, the default keeps the focus
-        {mb_yes_no_cancel | mb_default_third, answer_cancel},
+        {mb_ok, mbc_right, answer_ok},  // OK is the default of its set without being named
+        {mb_ok_cancel | mb_default_second, mbc_right, answer_cancel},
+        {mb_yes_no | mb_default_first, mbc_middle, answer_yes},
+        {mb_yes_no | mb_default_second, mbc_right, answer_no},
+        // Brought to the front, the default keeps the focus.
+        {mb_yes_no | mb_default_second | mb_to_front, mbc_right, answer_no},
+        {mb_yes_no_cancel | mb_default_third, mbc_right, answer_cancel},
     };
     for (const auto& c : cases) {
-        box_result r = show_box(short_text, c.flags, 0, [](HWND) { press_keys({VK_RETURN}); });
+        box_result r = show_box(short_text, c.flags, 0, [&](HWND box) {
+            EXPECT_TRUE(press_keys_in(box, c.default_button, {VK_RETURN})) << "focus not on the default " << std::hex << c.flags;
+        });
         EXPECT_FALSE(r.left_open) << std::hex << c.flags;
         EXPECT_EQ(r.answer, c.answer) << std::hex << c.flags;
+    }
+}
+
+// A box given a time limit ends itself with its default answer when nobody answers, and with the
+// set's way out when it has no default; Yes/No without a default has no answer to give and waits.
+TEST(message_box, a_box_with_a_time_limit_gives_its_default_answer_when_nobody_answers)
+{
+    const unsigned limit_ms = 500;
+    const struct {
+        unsigned flags;
+        int answer;  // 0: the box waits for a person
+    } cases[] = {
+        {mb_ok, answer_ok},
+        {mb_ok_cancel | mb_default_first, answer_ok},
+        {mb_ok_cancel, answer_cancel},
+        {mb_yes_no | mb_default_first, answer_yes},
+        {mb_yes_no | mb_default_second, answer_no},
+        {mb_yes_no_cancel | mb_default_second, answer_no},
+        {mb_yes_no_cancel, answer_cancel},
+        {mb_yes_no, 0},
+    };
+    for (const auto& c : cases) {
+        const DWORD start = GetTickCount();
+        box_result r = show_box(short_text, c.flags, 0, [](HWND) {}, limit_ms);
+        const DWORD took = GetTickCount() - start;
+        ASSERT_TRUE(r.found) << std::hex << c.flags;
+        EXPECT_EQ(r.left_open, c.answer == 0) << std::hex << c.flags;
+        if (c.answer == 0) continue;  // ended by the session, with whatever it clicked
+        EXPECT_EQ(r.answer, c.answer) << std::hex << c.flags;
+        EXPECT_GE(took, limit_ms - 20) << std::hex << c.flags << ": ended before its time";
     }
 }
 
@@ -194,7 +229,7 @@ TEST(message_box, esc_from_a_ticked_box_remembers_nothing)
 {
     box_result r = show_box(short_text, mb_ok_cancel, mb_remember_first, [&](HWND box) {
         click(control(box, mbc_remember));
-        press_keys({VK_ESCAPE});
+        EXPECT_TRUE(press_keys_in(box, mbc_remember, {VK_ESCAPE}));
     });
     EXPECT_FALSE(r.left_open);
     EXPECT_EQ(r.answer, answer_cancel);
@@ -342,10 +377,10 @@ TEST(message_box, the_copy_keys_put_exactly_the_text_on_the_clipboard)
     std::wstring after_ctrl_c, after_ctrl_insert;
     box_result r = show_box(text, mb_ok_cancel | mb_icon_error | mb_copy_keys, 0, [&](HWND box) {
         empty_clipboard();
-        press_keys({VK_CONTROL, 'C'});
+        EXPECT_TRUE(press_keys_in(box, 0, {VK_CONTROL, 'C'}));
         after_ctrl_c = clipboard_text();
         empty_clipboard();
-        press_keys({VK_CONTROL, VK_INSERT});
+        EXPECT_TRUE(press_keys_in(box, 0, {VK_CONTROL, VK_INSERT}));
         after_ctrl_insert = clipboard_text();
         click(control(box, mbc_middle));
     });
@@ -360,7 +395,7 @@ TEST(message_box, without_the_copy_flag_ctrl_c_copies_nothing)
     std::wstring after;
     show_box(L"Not to be copied", mb_ok, 0, [&](HWND box) {
         empty_clipboard();
-        press_keys({VK_CONTROL, 'C'});
+        EXPECT_TRUE(press_keys_in(box, 0, {VK_CONTROL, 'C'}));
         after = clipboard_text();
         click(control(box, mbc_right));
     });

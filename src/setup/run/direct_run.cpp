@@ -20,10 +20,12 @@
 
 namespace {
 
-// Failures before any window exists: OK button and warning icon.
-void show_failure(const std::wstring& text)
+// Failures before any window exists: OK button and warning icon. A hidden run is one that nobody
+// may be watching: there the box answers OK itself after a minute, and the run ends with its code.
+void show_failure(const setup_context2& ctx, const std::wstring& text)
 {
-    (void)message_box(text, mb_ok | mb_icon_warning);
+    constexpr unsigned unattended_answer_ms = 60000;
+    (void)message_box(text, mb_ok | mb_icon_warning, nullptr, ctx.ui_mode == ui_hidden ? unattended_answer_ms : 0);
 }
 
 // Yes is the default: the user started the setup to get the new release.
@@ -86,18 +88,18 @@ int run_direct(setup_app& app)
     std::wstring message;
     if (!validate_while_warming_up(ctx, message)) {
         close_validation_window();
-        show_failure(message);
+        show_failure(ctx, message);
         return exit_validation_failed;
     }
     if (!ctx.disable_fs_redirection()) {
         close_validation_window();
-        show_failure(L"Failed to set up file system redirect");
+        show_failure(ctx, L"Failed to set up file system redirect");
         return exit_redirection_failed;
     }
     ctx.log().write(3, "Extracting license.rtf...\n");
     if (!extract_file(ctx.files, L"license.rtf", app.install.license_text, &ctx.errors())) {
         close_validation_window();
-        show_failure(L"Failed to extract license.rtf");
+        show_failure(ctx, L"Failed to extract license.rtf");
         return exit_extraction_failed;
     }
     close_validation_window();

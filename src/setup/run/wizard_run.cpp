@@ -27,10 +27,12 @@ int run_install_wizard(setup_app& app, bool all_pages)
     const int result = wizard.run();
     // The elevated copy did the installation: its code says how it went.
     if (config.handed_over().ran) return static_cast<int>(config.handed_over().exit_code);
-    if (result == -1 && ctx.ui_mode == ui_hidden) {
-        // No desktop to hold even an invisible window (a service, a session without a display):
-        // a hidden run shows nothing anyway, and its procedure already runs without one.
+    if (result == -1 && (ctx.ui_mode == ui_hidden || app.setup_mode != mode_direct)) {
+        // No desktop to hold even an invisible window (a service, a session without a display).
+        // A hidden run shows nothing anyway, and the elevated copy asks nothing: the procedure
+        // runs without one (a hidden run's has already started).
         ctx.log().write(2, "No window can be created; installing without one\n");
+        progress.start_early();
         return progress.wait_for_worker() ? exit_success : exit_install_incomplete;
     }
     return app.install.succeeded ? exit_success : exit_install_incomplete;
