@@ -22,10 +22,15 @@ namespace {
 
 // Failures before any window exists: OK button and warning icon. A hidden run is one that nobody
 // may be watching: there the box answers OK itself after a minute, and the run ends with its code.
-void show_failure(const setup_context2& ctx, const std::wstring& text)
+unsigned answer_time_limit(const setup_context2& ctx)
 {
     constexpr unsigned unattended_answer_ms = 60000;
-    (void)message_box(text, mb_ok | mb_icon_warning, nullptr, ctx.ui_mode == ui_hidden ? unattended_answer_ms : 0);
+    return ctx.ui_mode == ui_hidden ? unattended_answer_ms : 0;
+}
+
+void show_failure(const setup_context2& ctx, const std::wstring& text)
+{
+    (void)message_box(text, mb_ok | mb_icon_warning, nullptr, answer_time_limit(ctx));
 }
 
 // Yes is the default: the user started the setup to get the new release.
@@ -40,7 +45,7 @@ int run_update_branch(setup_app& app)
     setup_context2& ctx = app.context;
     ctx.log().write(3, "Running in 'update' mode...\n");
     if (is_early_beta_service(app.update)) {
-        (void)message_box_string(IDS_EARLY_BETA_SERVICE, mb_ok | mb_to_front);
+        (void)message_box(load_string(IDS_EARLY_BETA_SERVICE), mb_ok | mb_to_front, nullptr, answer_time_limit(ctx));
         return exit_early_beta_service;
     }
     if (ctx.ui_mode == ui_interactive && !confirm_update(app.update))
