@@ -82,12 +82,35 @@ bool wants_an_answer(HWND dialog, const std::wstring& press)
     return false;
 }
 
-seen_dialog answer(HWND dialog, const std::wstring& press)
+// The button captioned press, or the first one when none is; null without buttons.
+HWND button_to_press(HWND dialog, const std::wstring& press)
+{
+    controls c;
+    EnumChildWindows(dialog, collect_control, reinterpret_cast<LPARAM>(&c));
+    for (HWND b : c.buttons)
+        if (without_ampersand(window_text(b)) == without_ampersand(press))
+            return b;
+    return c.buttons.empty() ? nullptr : c.buttons.front();
+}
+
+// Presses the button as a person would, once the box takes input; Esc on a box without one.
+void press_button(HWND dialog, HWND target)
+{
+    wait_until_ready(dialog);
+    bring_forward(dialog);
+    if (target)
+        click(target);
+    else
+        press_keys({VK_ESCAPE});
+}
+
+seen_dialog read_dialog(HWND dialog, const std::wstring& press)
 {
     seen_dialog seen;
     seen.title = window_text(dialog);
     // The controls of the program's message box: 1171 holds the text, 1172 is the grey band.
     seen.own_box = GetDlgItem(dialog, 1171) != nullptr && GetDlgItem(dialog, 1172) != nullptr;
+    seen.band_shown = seen.own_box && IsWindowVisible(GetDlgItem(dialog, 1172));
     controls c;
     EnumChildWindows(dialog, collect_control, reinterpret_cast<LPARAM>(&c));
     for (HWND s : c.statics) {
@@ -95,21 +118,19 @@ seen_dialog answer(HWND dialog, const std::wstring& press)
             seen.text += L"\n";
         seen.text += window_text(s);
     }
-    HWND target = nullptr;
-    for (HWND b : c.buttons)
-        if (without_ampersand(window_text(b)) == without_ampersand(press))
-            target = b;
-    if (!target && !c.buttons.empty())
-        target = c.buttons.front();
-    bring_forward(dialog);
-    if (target) {
+    const HWND target = button_to_press(dialog, press);
+    if (target)
         seen.button = window_text(target);
-        click(target);
-    } else {
-        press_keys({VK_ESCAPE});
-    }
     return seen;
 }
+
+// A box answered, and when: a click that went astray (a box that did not take it yet on a busy
+// machine) is given again while the box stays.
+struct answered_box {
+    HWND dialog;
+    DWORD clicked_at;
+    int clicks;
+};
 
 }  // namespace
 
@@ -121,21 +142,29 @@ driven_run run_and_answer(const std::wstring& program, const std::wstring& argum
     if (!start_program(program, arguments, 0, process))
         return run;
     run.started = true;
-    DWORD waited = 0;
-    std::vector<HWND> answered;
-    while (waited < limit_ms) {
+    const DWORD start = GetTickCount();
+    std::vector<answered_box> answered;
+    while (GetTickCount() - start < limit_ms) {
         if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) {
             run.finished = true;
             GetExitCodeProcess(process.hProcess, &run.exit_code);
             break;
         }
-        waited += 100;
         search s{process.dwProcessId, {}};
         EnumWindows(find_dialogs, reinterpret_cast<LPARAM>(&s));
-        // Give a box a moment to lay out its controls, and answer each one once.
         for (HWND dialog : s.found) {
-            if (std::find(answered.begin(), answered.end(), dialog) != answered.end())
+            auto seen_before = std::find_if(answered.begin(), answered.end(),
+                                            [dialog](const answered_box& a) { return a.dialog == dialog; });
+            if (seen_before != answered.end()) {
+                // Still there long after the click: the click did not arrive; a person clicks again.
+                if (GetTickCount() - seen_before->clicked_at > 10000 && seen_before->clicks < 5 &&
+                    IsWindowVisible(dialog)) {
+                    press_button(dialog, button_to_press(dialog, press));
+                    seen_before->clicked_at = GetTickCount();
+                    ++seen_before->clicks;
+                }
                 continue;
+            }
             if (!has_buttons(dialog)) {
                 const std::wstring title = window_text(dialog);
                 if (std::find(run.busy_windows.begin(), run.busy_windows.end(), title) == run.busy_windows.end())
@@ -144,9 +173,11 @@ driven_run run_and_answer(const std::wstring& program, const std::wstring& argum
             }
             if (!wants_an_answer(dialog, press))
                 continue;
-            Sleep(200);
-            run.dialogs.push_back(answer(dialog, press));
-            answered.push_back(dialog);
+            // A box that is still laying out its controls is read once it takes input.
+            wait_until_ready(dialog);
+            run.dialogs.push_back(read_dialog(dialog, press));
+            press_button(dialog, button_to_press(dialog, press));
+            answered.push_back(answered_box{dialog, GetTickCount(), 1});
         }
     }
     if (!run.finished) {

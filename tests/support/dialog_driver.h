@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wait_until.h"
+
 // What a person saw and did while a program ran: the texts of each message box it showed, in
 // order, and the button pressed on it.
 struct seen_dialog {
@@ -11,6 +13,7 @@ struct seen_dialog {
     std::wstring text;    // the message: every static text of the box, joined by newlines
     std::wstring button;  // the caption of the button that was pressed
     bool own_box = false; // the program's own message box (its text and band controls), not the system's
+    bool band_shown = false;  // its grey band under the text is shown (Vista and later)
 };
 
 struct driven_run {
@@ -27,4 +30,4 @@ struct driven_run {
 // press (such as "Exit" at its end); windows without buttons are left alone.
 // A program still running at the limit is ended; no run can hang the test.
 driven_run run_and_answer(const std::wstring& program, const std::wstring& arguments, const std::wstring& press = L"OK",
-                          DWORD limit_ms = 60000);
+                          DWORD limit_ms = generous_cap_ms);

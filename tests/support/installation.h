@@ -30,12 +30,18 @@ struct app_instance {
 // The instances running now (each has one message-only window of the class "Valmox2.StandIn",
 // titled with its executable's path).
 std::vector<app_instance> app_instances();
-// Closes every running instance as a user would end it, and waits for each to end.
+// Closes every running instance as a user would end it, and waits for each to end; also one still
+// starting (its window not made yet) and the relaunch waiters, which would start one again. One
+// that does not end within half a minute is ended by force.
 void close_app_instances();
 
 // Removes an installation as an uninstaller would, from its undo record ("uninstall.dat"): keys,
-// files, then folders deepest first (after closing running instances of the application); also what the stand-in application wrote beside itself and
-// the keys an installation creates around its own. Harmless when nothing is installed.
+// files, then folders deepest first (after closing running instances of the application); then
+// whatever a failed or ended run left of the product without recording it: the install folder and
+// the Start Menu group whole, the registration, the application's key and the file class.
+// Harmless when nothing is installed.
 void remove_installation(const install_layout& layout);
-// Both of them.
+// Both of them, and first the recorded installation that a registration names in another folder.
+// Every whole-run case starts with this, so that no earlier test's leftover turns its
+// installation into an update or stands where its folder must go.
 void remove_installations();

@@ -1,5 +1,7 @@
 #include "support/person_input.h"
 
+#include "support/wait_until.h"
+
 namespace {
 
 INPUT mouse_input(POINT at, DWORD flags)
@@ -24,10 +26,27 @@ INPUT key_input(WORD key, DWORD flags)
 
 }  // namespace
 
-void bring_forward(HWND window)
+bool wait_until_ready(HWND window)
 {
-    SetForegroundWindow(window);
+    return wait_until([window] {
+        DWORD_PTR answer = 0;
+        return IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window) &&
+               SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) != 0;
+    });
+}
+
+bool bring_forward(HWND window)
+{
+    HWND top = GetAncestor(window, GA_ROOT);
+    const bool in_front = wait_until([window, top] {
+        if (!IsWindow(window))
+            return false;
+        if (GetForegroundWindow() != top)
+            SetForegroundWindow(top);
+        return GetForegroundWindow() == top;
+    }, 5000);
     let_input_arrive();
+    return in_front;
 }
 
 void click(HWND window)

@@ -55,8 +55,10 @@ run_result run_program(const std::wstring& program, const std::wstring& argument
     return run_command(L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments), 0, limit_ms);
 }
 
-std::string output_of(const std::wstring& command_line, DWORD limit_ms)
+std::string output_of(const std::wstring& command_line, DWORD limit_ms, DWORD* exit_code)
 {
+    if (exit_code)
+        *exit_code = ~DWORD{0};
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE read_end = nullptr, write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, &inherit, 0))
@@ -78,7 +80,8 @@ std::string output_of(const std::wstring& command_line, DWORD limit_ms)
         DWORD done = 0;
         while (ReadFile(read_end, buffer, sizeof buffer, &done, nullptr) && done > 0)
             out.append(buffer, done);
-        WaitForSingleObject(process.hProcess, limit_ms);
+        if (WaitForSingleObject(process.hProcess, limit_ms) == WAIT_OBJECT_0 && exit_code)
+            GetExitCodeProcess(process.hProcess, exit_code);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }

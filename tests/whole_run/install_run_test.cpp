@@ -20,6 +20,8 @@
 #include "support/missing_keys.h"
 #include "support/process_runner.h"
 #include "support/utf8_text.h"
+#include "support/wait_until.h"
+#include "support/windows_version.h"
 
 namespace {
 
@@ -154,10 +156,21 @@ TEST_F(install_run, auto_launch_starts_the_installed_application)
                                        L"\"" + demo_package() + L"\" -Q --as-user --auto-launch");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 0u);
+    // The application records its start before it makes its window: both are awaited, so that
+    // the clean-up finds the instance to close.
     std::string runs;
-    for (int tries = 0; tries < 100 && (runs = read_file_bytes(l.dir + L"valmox2-runs.txt")) == "<missing>"; ++tries)
-        Sleep(100);
+    EXPECT_TRUE(wait_until([&] { return (runs = read_file_bytes(l.dir + L"valmox2-runs.txt")) != "<missing>"; }));
     EXPECT_EQ(runs, std::string(running_under_wow64() ? "64" : "32") + " limited --foreground\n");
+    EXPECT_TRUE(wait_until([] { return !app_instances().empty(); }));
+}
+
+// The entries for other Windows versions run in prefixes of their own: the prefix must report the
+// version the entry names, or the entry would test the default version under another name.
+TEST(install_run_windows, the_prefix_reports_the_version_the_test_entry_names)
+{
+    if (expected_windows_version() == 0)
+        GTEST_SKIP() << "the default prefix";
+    EXPECT_EQ(reported_windows_version(), expected_windows_version());
 }
 
 // One failing step per row: the fixture sets the fault up, the run must end with 250, and the
@@ -167,7 +180,33 @@ struct fault {
     const wchar_t* arguments;
     std::function<void()> set_up;
     std::function<void()> tear_down;
+    std::function<bool()> in_place;  // the fault is there as the row says
+    bool split_token_only = false;   // a fault only where tokens are split (Vista and later)
 };
+
+// Takes a row's fault away again however the row ends, a failed assertion included.
+class fault_in_place {
+public:
+    explicit fault_in_place(const fault& f) : f_(f) { f_.set_up(); }
+    ~fault_in_place() { f_.tear_down(); }
+    fault_in_place(const fault_in_place&) = delete;
+    fault_in_place& operator=(const fault_in_place&) = delete;
+
+private:
+    const fault& f_;
+};
+
+bool is_plain_file(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_folder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
 {
@@ -183,7 +222,8 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
              CreateDirectoryW(user_programs.c_str(), nullptr);
              write_file_bytes(user_programs + L"Valmox 2", "not a folder");
          },
-         [&] { DeleteFileW((user_programs + L"Valmox 2").c_str()); }},
+         [&] { DeleteFileW((user_programs + L"Valmox 2").c_str()); },
+         [&] { return is_plain_file(user_programs + L"Valmox 2"); }},
         {"a locked application file in a folder of the user's", L"-Q --as-user",
          [&] {
              CreateDirectoryW(user_programs.c_str(), nullptr);
@@ -198,7 +238,8 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
              DeleteFileW((user.dir + L"license.rtf").c_str());
              DeleteFileW((user.dir + L"valmox2.exe").c_str());
              RemoveDirectoryW(user.dir.c_str());
-         }},
+         },
+         [&] { return holder != INVALID_HANDLE_VALUE; }},
         {"a read-only application file", L"-Q --as-user",
          [&] {
              CreateDirectoryW(user_programs.c_str(), nullptr);
@@ -210,7 +251,8 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
              SetFileAttributesW((user.dir + L"uninstall.exe").c_str(), FILE_ATTRIBUTE_NORMAL);
              DeleteFileW((user.dir + L"uninstall.exe").c_str());
              RemoveDirectoryW(user.dir.c_str());
-         }},
+         },
+         [&] { return GetFileAttributesW((user.dir + L"uninstall.exe").c_str()) & FILE_ATTRIBUTE_READONLY; }},
         {"a folder where the shortcut must go", L"-Q --as-user",
          [&] {
              CreateDirectoryW(user.group.c_str(), nullptr);
@@ -219,7 +261,8 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
          [&] {
              RemoveDirectoryW((user.group + L"Valmox 2.lnk").c_str());
              RemoveDirectoryW(user.group.c_str());
-         }},
+         },
+         [&] { return is_folder(user.group + L"Valmox 2.lnk"); }},
         {"an uninstall key that cannot be written", L"-q --as-user",
          [&] {
              RegCreateKeyExW(HKEY_CURRENT_USER, uninstall_key, 0, nullptr, 0, KEY_ALL_ACCESS | install_view(), nullptr,
@@ -238,15 +281,29 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
              RegSetKeySecurity(locked_key, DACL_SECURITY_INFORMATION, sd);
              LocalFree(sd);
              RegCloseKey(locked_key);
+             locked_key = nullptr;
              RegDeleteKeyExW(HKEY_CURRENT_USER, uninstall_key, install_view(), 0);
-         }},
+         },
+         [&] { return locked_key != nullptr; }},
         // With full rights and no desktop shell to take the user's ordinary token from, the
-        // application cannot be started without handing it the setup's elevation.
-        {"an application that cannot start", L"-Q --as-user --auto-launch", [] {}, [] {}},
+        // application cannot be started without handing it the setup's elevation. Before Vista
+        // a token is never split: the application starts as the setup runs (below).
+        {"an application that cannot start", L"-Q --as-user --auto-launch", [] {}, [] {}, [] { return true; }, true},
     };
     for (const fault& f : faults) {
         SCOPED_TRACE(f.name);
-        f.set_up();
+        if (f.split_token_only && before_vista())
+            continue;
+        // Each row starts from a machine without the product: nothing an earlier row or test left
+        // may stand where the fault goes, nor turn the installation into an update.
+        remove_installations();
+        if (!programs_existed)
+            RemoveDirectoryW(user_programs.c_str());
+        const fault_in_place fault_set(f);
+        if (!f.in_place()) {
+            ADD_FAILURE() << "the fault could not be set up";
+            continue;
+        }
         const machine_snapshot before = take_snapshot();
         // An express run that fails stays on its progress page until the person leaves it.
         const driven_run run = run_and_answer(demo_package(), f.arguments, L"Exit");
@@ -255,10 +312,27 @@ TEST_F(install_run, every_failing_step_leaves_the_machine_as_it_was)
         const machine_snapshot after = take_snapshot();
         for (const std::wstring& difference : snapshot_differences(before, after))
             ADD_FAILURE() << utf8_of(difference);
-        f.tear_down();
     }
+    remove_installations();
     if (!programs_existed)
         RemoveDirectoryW(user_programs.c_str());
+}
+
+// Before Vista an administrator's token is whole: the application installed for one user starts
+// as the setup runs, where later systems need the desktop shell's ordinary token (the row above).
+TEST_F(install_run, before_vista_the_application_starts_as_the_setup_runs)
+{
+    if (!before_vista())
+        GTEST_SKIP() << "a split token on this version";
+    const install_layout l = layout_of(false);
+    const run_result run = run_program(demo_package(), L"-Q --as-user --auto-launch");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0u);
+    std::string runs;
+    EXPECT_TRUE(wait_until([&] { return (runs = read_file_bytes(l.dir + L"valmox2-runs.txt")) != "<missing>"; }));
+    EXPECT_EQ(runs.substr(0, 3), "32 ") << runs;
+    EXPECT_NE(runs.find("--foreground"), std::string::npos) << runs;
+    EXPECT_TRUE(wait_until([] { return !app_instances().empty(); }));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "support/scratch_folder.h"
 #include "support/screen_picture.h"
 #include "support/utf8_text.h"
+#include "support/wait_until.h"
+#include "support/windows_version.h"
 
 namespace {
 
@@ -45,21 +47,27 @@ bool key_exists(HKEY root, const std::wstring& key)
     return found;
 }
 
+// Whether Wine's list of installed programs names the product. A listing that did not run to its
+// end (the lister failed to start or crashed on a busy machine) says nothing: it is asked again.
 bool listed_by_system()
 {
-    return output_of(L"uninstaller.exe --list", 60000).find("Valmox 2") != std::string::npos;
+    std::string listing;
+    wait_until([&] {
+        DWORD code = 0;
+        listing = output_of(L"uninstaller.exe --list", generous_cap_ms, &code);
+        return code == 0;
+    });
+    return listing.find("Valmox 2") != std::string::npos;
 }
 
-// The uninstaller's question, from whichever process asks it; null when none shows in time.
-HWND wait_for_question(DWORD limit_ms = 30000)
+// The uninstaller's question, from whichever process asks it, once it takes input; null when
+// none shows within the cap.
+HWND wait_for_question()
 {
-    for (DWORD waited = 0; waited < limit_ms; waited += 100) {
-        HWND box = FindWindowW(L"#32770", question_title);
-        if (box && IsWindowVisible(box))
-            return box;
-        Sleep(100);
-    }
-    return nullptr;
+    HWND box = nullptr;
+    if (!wait_until([&] { return (box = FindWindowW(L"#32770", question_title)) != nullptr && IsWindowVisible(box); }))
+        return nullptr;
+    return wait_until_ready(box) ? box : nullptr;
 }
 
 HWND button_captioned(HWND box, const std::wstring& caption)
@@ -83,29 +91,32 @@ bool answer_question(const std::wstring& caption)
     if (!box)
         return false;
     sfc_memory_dc picture;
-    for (int tries = 0; tries < 20 && !capture_client(box, picture); ++tries)
-        Sleep(100);
+    wait_until([&] { return capture_client(box, picture); }, 10000);
     (void)save_picture(picture, caption == L"OK" ? "uninstall_message" : "uninstall_question");
+    // The program's own box; its band under the text only from Vista on, as the system's boxes.
+    if (HWND band = GetDlgItem(box, 1172)) {
+        EXPECT_EQ(IsWindowVisible(band) != FALSE, !before_vista());
+    }
+    const auto gone = [box] { return !IsWindow(box); };
     if (caption == L"Enter" || caption == L"Space") {
         bring_forward(box);
         press_keys({caption == L"Enter" ? WORD{VK_RETURN} : WORD{VK_SPACE}});
-        let_input_arrive();
-        for (int waited = 0; waited < 50 && IsWindow(box); ++waited)
-            Sleep(100);
-        return !IsWindow(box);
+        return wait_until(gone);
     }
     HWND button = button_captioned(box, caption);
     if (!button)
         return false;
-    // A window of another test may come up over the box on a busy display: a person who sees the
-    // click go astray brings the box forward and clicks again.
+    // A window of another test may come up over the box on a busy display, or the box may take
+    // the click late: a person who sees the box stay brings it forward and clicks again. Only while
+    // it stays: a click after it went would land on whatever came up in its place (the next box).
     for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!IsWindow(box) || !wait_until_ready(box))
+            return !IsWindow(box);
         bring_forward(box);
-        click(button);
-        let_input_arrive();
-        for (int waited = 0; waited < 50 && IsWindow(box); ++waited)
-            Sleep(100);
         if (!IsWindow(box))
+            return true;
+        click(button);
+        if (wait_until(gone, 20000))
             return true;
     }
     return false;
@@ -138,7 +149,7 @@ run_result run_uninstaller(const install_layout& l, const launch& how, const std
     bool answered = true;
     for (const std::wstring& answer : how.answers)
         answered = answered && answer_question(answer);
-    run_result r = wait_for(process.hProcess, 120000);
+    run_result r = wait_for(process.hProcess, 2 * generous_cap_ms);
     CloseHandle(process.hProcess);
     r.started = answered;
     return r;
@@ -150,9 +161,7 @@ void start_instance(const install_layout& l, const std::wstring& arguments)
     ASSERT_TRUE(start_program(l.dir + L"valmox2.exe", arguments, 0, process));
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    for (int tries = 0; tries < 100 && app_instances().empty(); ++tries)
-        Sleep(100);
-    ASSERT_FALSE(app_instances().empty());
+    ASSERT_TRUE(wait_until([] { return !app_instances().empty(); }));
 }
 
 // Every difference is an addition of the kept file or of a folder that holds it.

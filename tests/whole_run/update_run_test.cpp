@@ -18,6 +18,8 @@
 #include "support/installation.h"
 #include "support/machine_snapshot.h"
 #include "support/process_runner.h"
+#include "support/wait_until.h"
+#include "support/windows_version.h"
 
 namespace {
 
@@ -127,6 +129,10 @@ TEST_F(update_run, an_interactive_run_asks_and_no_changes_nothing)
         ASSERT_EQ(r.dialogs.size(), 1u);
         EXPECT_EQ(r.dialogs[0].title, L"Valmox 2 Setup");
         EXPECT_EQ(r.dialogs[0].text, question);
+        // The program's own box, with the grey band under the text only where the system's boxes
+        // have one (Vista and later).
+        EXPECT_TRUE(r.dialogs[0].own_box);
+        EXPECT_EQ(r.dialogs[0].band_shown, !before_vista());
         for (const std::wstring& difference : snapshot_differences(before, take_snapshot()))
             ADD_FAILURE() << utf8(difference);
         remove_installations();
@@ -216,15 +222,16 @@ TEST_F(update_run, a_running_instance_steps_aside_and_runs_the_new_release_after
     CloseHandle(process.hThread);
     // Bounded only so that a broken handshake cannot hang the run.
     auto running_from = [&](DWORD not_this) {
-        for (int tries = 0; tries < 300; ++tries) {
+        DWORD found = 0;
+        wait_until([&] {
             for (const app_instance& instance : app_instances()) {
                 if (instance.process_id != not_this &&
                     _wcsicmp(instance.path.c_str(), (l.dir + L"valmox2.exe").c_str()) == 0)
-                    return instance.process_id;
+                    found = instance.process_id;
             }
-            Sleep(100);
-        }
-        return DWORD(0);
+            return found != 0;
+        });
+        return found;
     };
     ASSERT_EQ(running_from(0), process.dwProcessId);
 
