@@ -246,17 +246,17 @@ TEST_F(update_run, a_running_instance_steps_aside_and_runs_the_new_release_after
     EXPECT_EQ(read_file_bytes(l.dir + L"valmox2.exe"), newer_app_bytes());
 }
 
-TEST_F(update_run, e_with_a_bare_file_name_cannot_tell_where_the_executable_is)
+TEST_F(update_run, e_with_a_bare_file_name_takes_it_in_the_current_folder)
 {
-    // The version is read from the setup's own folder, which holds a stand-in; the update then
-    // finds no folder in the name and touches nothing.
+    // A relative name is the current folder's, as for any program started from a prompt (the
+    // elevated copy starts elsewhere, so the name is made whole before anything uses it). The
+    // test's current folder holds no such file: its version cannot be read, and the stand-in in
+    // the setup's own folder is not taken in its place.
     const std::string before = read_file_bytes(bin_folder() + L"valmox2.exe");
     const driven_run r = run_and_answer(demo_package(), L"-q -e valmox2.exe");
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exit_code, 350u);
-    ASSERT_EQ(r.dialogs.size(), 1u);
-    EXPECT_EQ(r.dialogs[0].text,
-              L"Failed to update your Valmox 2 installation.\nCannot determine where Valmox 2 executable is located.");
+    EXPECT_EQ(r.exit_code, 107u);
+    EXPECT_TRUE(r.dialogs.empty());
     EXPECT_EQ(read_file_bytes(bin_folder() + L"valmox2.exe"), before);
 }
 
