@@ -36,7 +36,7 @@ inline HWND keyboard_focus_of(HWND window)
 // and the keyboard focus is on `focus` (anywhere in the box when null). The system hands a key to
 // the focus of the window in front at the moment the key is pressed, and drops it when nothing has
 // the focus; a box that is visible may still be on its way to the front.
-inline bool wait_until_ready(HWND box, HWND focus = nullptr)
+inline bool wait_until_box_takes_keys(HWND box, HWND focus = nullptr)
 {
     for (int tries = 0; tries < 200 && IsWindow(box); ++tries) {
         const HWND has_focus = keyboard_focus_of(box);
@@ -52,7 +52,7 @@ inline bool wait_until_ready(HWND box, HWND focus = nullptr)
 // of its controls); false, with nothing pressed, when it never is.
 inline bool press_keys_in(HWND box, int focus_id, const std::vector<WORD>& keys)
 {
-    if (!wait_until_ready(box, focus_id != 0 ? control(box, focus_id) : nullptr)) return false;
+    if (!wait_until_box_takes_keys(box, focus_id != 0 ? control(box, focus_id) : nullptr)) return false;
     press_keys(keys);
     return true;
 }
@@ -97,7 +97,7 @@ struct person_thread {
         self->result->found = true;
         bring_forward(box);
         // Input to a box that is not yet in front would go to another window, or nowhere.
-        self->result->ready = wait_until_ready(box);
+        self->result->ready = wait_until_box_takes_keys(box);
         if (self->result->ready) self->act(box);
         // Without a window manager Wine waits up to two seconds for a hidden window to be withdrawn.
         for (int tries = 0; tries < 50 && IsWindow(box); ++tries) Sleep(100);
