@@ -8,16 +8,12 @@ using namespace inflate_entry;
 
 int inflate_fast(inflate_cursor& at, inflate_table literals, inflate_table distances)
 {
-    constexpr size_t out_margin = inflate_fast_out_margin;
-    constexpr size_t in_margin = inflate_fast_in_margin;
-    if (static_cast<size_t>(at.out_end - at.out) < out_margin || static_cast<size_t>(at.in_end - at.in) < in_margin)
-        return 0;
     uint8_t* const out_start = at.out_start;
     uint8_t* out = at.out;
-    uint8_t* const out_last = at.out_end - out_margin;
+    uint8_t* const out_last = at.out_end - inflate_fast_out_margin;
     uint8_t* const copy_end = at.out_end - 8;
     const uint8_t* in = at.in;
-    const uint8_t* const in_last = at.in_end - in_margin;
+    const uint8_t* const in_last = at.in_end - inflate_fast_in_margin;
     const uint32_t* const literal_table = literals.entries;
     const uint32_t* const distance_table = distances.entries;
     const inflate_bits literal_mask = (inflate_bits{1} << literals.bits) - 1;

@@ -45,7 +45,7 @@ struct inflate_cursor {
     unsigned count;
 };
 
-// inflate_fast runs only with this much room in the output and this much input left. A round
+// inflate_fast is called only with this much room in the output and this much input left. A round
 // writes one or two literals, or a match after at most one literal; a match's copy writes up to
 // 24 bytes from its start (and up to 7 past its end, so a match closer than that to the end of the
 // output is copied byte by byte). A round refills at most twice, each time loading a word at most

@@ -35,14 +35,6 @@ constexpr int ran_out = -100;
 // Not a result code: the careful path decoded a literal or a match and the block goes on.
 constexpr int more = 100;
 
-constexpr uint16_t length_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t distance_base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t distance_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
-                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr uint8_t code_length_order[code_length_codes] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 using bit_word = inflate_bits;
@@ -60,21 +52,40 @@ struct huffman_code {
     code_use use;
 };
 
-// What a symbol stands for, before its code length is known (bits 0-4 still 0).
+// What a symbol stands for, before its code length is known (bits 0-4 still 0). The bases and
+// extra bits of lengths and distances follow RFC 1951's tables: each extra-bit count after the
+// first few serves four length symbols or two distance symbols, every base the previous one plus
+// the range of its extra bits.
 uint32_t symbol_entry(code_use use, unsigned s)
 {
     if (use == code_use::code_lengths)
         return s << 16;
-    if (use == code_use::distances)
-        return uint32_t{distance_extra[s]} << 5 | uint32_t{distance_base[s]} << 16;
+    unsigned extra = 0, base = 0;
+    if (use == code_use::distances) {
+        if (s < 4) {
+            base = s + 1;
+        } else {
+            extra = s / 2 - 1;
+            base = ((2 + (s & 1)) << extra) + 1;
+        }
+        return extra << 5 | base << 16;
+    }
     if (s < 256)
         return s << 16;
     if (s == 256)
         return is_end;
     s -= 257;
-    if (s < 29)
-        return is_length | uint32_t{length_extra[s]} << 5 | uint32_t{length_base[s]} << 16;
-    return is_bad;
+    if (s >= 29)
+        return is_bad;
+    if (s < 8) {
+        base = s + 3;
+    } else if (s < 28) {
+        extra = s / 4 - 1;
+        base = ((4 + (s & 3)) << extra) + 3;
+    } else {
+        base = 258;
+    }
+    return is_length | extra << 5 | base << 16;
 }
 
 constexpr unsigned reverse_bits(unsigned code, unsigned length)
@@ -107,6 +118,14 @@ int build_code(huffman_code& code, const uint8_t* lengths, unsigned n)
     for (unsigned s = 0; s < n; ++s)
         if (lengths[s] != 0)
             code.symbol[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+
+    // A table no wider than the longest code: a small block's codes are short, and every slot
+    // costs a store.
+    unsigned longest = max_bits;
+    while (longest > 1 && code.count[longest] == 0)
+        --longest;
+    if (code.table_bits > longest)
+        code.table_bits = longest;
 
     // The table grows from one slot by doubling: each copy repeats the entries of the shorter
     // codes for the next bit, then the codes of the new length take their one slot each. A code
@@ -156,45 +175,48 @@ void build_fixed_codes(huffman_code& literals, huffman_code& distances)
 class inflater {
 public:
     inflater(uint8_t* out, size_t out_cap, const uint8_t* in, size_t in_len)
-        : out_(out), out_cap_(out_cap), in_(in), in_len_(in_len)
+        : at_{out, out, out + out_cap, in, in + in_len, 0, 0}, in_start_(in)
     {
     }
 
     int run();
-    size_t written() const { return out_pos_; }
+    size_t written() const { return static_cast<size_t>(at_.out - at_.out_start); }
     // Bytes still whole in the bit buffer were never used; a partly used byte counts as consumed.
-    size_t consumed() const { return in_pos_ - (bit_count_ >> 3); }
+    size_t consumed() const { return static_cast<size_t>(at_.in - in_start_) - (at_.count >> 3); }
 
 private:
+    size_t room() const { return static_cast<size_t>(at_.out_end - at_.out); }
+    size_t input_left() const { return static_cast<size_t>(at_.in_end - at_.in); }
+
     // Loads whole input bytes until the buffer holds more than word_bits - 8 bits or the input
-    // ends. Bits above bit_count_ may already hold the following input bits; they are re-ORed
+    // ends. Bits above the count may already hold the following input bits; they are re-ORed
     // with the same values, so the buffer stays consistent.
     void refill()
     {
-        if (in_len_ - in_pos_ >= sizeof(bit_word)) {
+        if (input_left() >= sizeof(bit_word)) {
             bit_word word;
-            std::memcpy(&word, in_ + in_pos_, sizeof word);
-            bit_buffer_ |= word << bit_count_;
-            in_pos_ += (word_bits - 1 - bit_count_) >> 3;
-            bit_count_ |= word_bits - 8;
+            std::memcpy(&word, at_.in, sizeof word);
+            at_.bits |= word << at_.count;
+            at_.in += (word_bits - 1 - at_.count) >> 3;
+            at_.count |= word_bits - 8;
             return;
         }
-        while (bit_count_ <= word_bits - 8 && in_pos_ < in_len_) {
-            bit_buffer_ |= static_cast<bit_word>(in_[in_pos_++]) << bit_count_;
-            bit_count_ += 8;
+        while (at_.count <= word_bits - 8 && at_.in != at_.in_end) {
+            at_.bits |= static_cast<bit_word>(*at_.in++) << at_.count;
+            at_.count += 8;
         }
     }
     bool have(unsigned n)
     {
-        if (bit_count_ < n)
+        if (at_.count < n)
             refill();
-        return bit_count_ >= n;
+        return at_.count >= n;
     }
     unsigned take(unsigned n)
     {
-        const unsigned value = static_cast<unsigned>(bit_buffer_ & ((bit_word{1} << n) - 1));
-        bit_buffer_ >>= n;
-        bit_count_ -= n;
+        const unsigned value = static_cast<unsigned>(at_.bits & ((bit_word{1} << n) - 1));
+        at_.bits >>= n;
+        at_.count -= n;
         return value;
     }
 
@@ -208,30 +230,24 @@ private:
     int careful_symbol(const huffman_code& literals, const huffman_code& distances);
     int careful_match(const huffman_code& distances, unsigned length);
 
-    uint8_t* out_;
-    size_t out_cap_;
-    size_t out_pos_ = 0;
-    const uint8_t* in_;
-    size_t in_len_;
-    size_t in_pos_ = 0;
-    bit_word bit_buffer_ = 0;
-    unsigned bit_count_ = 0;
+    inflate_cursor at_;
+    const uint8_t* const in_start_;
 };
 
 // Reads one code: entry becomes what it stands for, its folded extra bits (if any) read as well.
 // Answers 0, ran_out or inflate_bad_symbol.
 int inflater::decode(const huffman_code& code, uint32_t& entry)
 {
-    if (bit_count_ < max_bits)
+    if (at_.count < max_bits)
         refill();
-    entry = code.table[bit_buffer_ & ((bit_word{1} << code.table_bits) - 1)];
+    entry = code.table[at_.bits & ((bit_word{1} << code.table_bits) - 1)];
     if ((entry & not_here) == 0) {
         // Fewer bits than the entry needs only when the input has ended: the code or its extra
         // bits are cut off either way.
-        if (drop(entry) > bit_count_)
+        if (drop(entry) > at_.count)
             return ran_out;
-        bit_buffer_ >>= drop(entry);
-        bit_count_ -= drop(entry);
+        at_.bits >>= drop(entry);
+        at_.count -= drop(entry);
         return 0;
     }
     const int symbol = walk(code);
@@ -246,9 +262,9 @@ int inflater::decode(const huffman_code& code, uint32_t& entry)
 int inflater::walk(const huffman_code& code)
 {
     int value = 0, first = 0, index = 0;
-    bit_word bits = bit_buffer_;
+    bit_word bits = at_.bits;
     for (unsigned len = 1; len <= max_bits; ++len) {
-        if (len > bit_count_)
+        if (len > at_.count)
             return ran_out;
         value |= static_cast<int>(bits & 1);
         bits >>= 1;
@@ -278,25 +294,25 @@ bool inflater::add_extra(uint32_t entry, unsigned& result)
 int inflater::stored()
 {
     // The rest of the current byte is padding; whole bytes still in the buffer go back to the input.
-    take(bit_count_ & 7);
-    in_pos_ -= bit_count_ >> 3;
-    bit_buffer_ = 0;
-    bit_count_ = 0;
-    if (in_len_ - in_pos_ < 4)
+    take(at_.count & 7);
+    at_.in -= at_.count >> 3;
+    at_.bits = 0;
+    at_.count = 0;
+    if (input_left() < 4)
         return inflate_input_short;
-    const unsigned len = in_[in_pos_] | (unsigned{in_[in_pos_ + 1]} << 8);
-    const unsigned nlen = in_[in_pos_ + 2] | (unsigned{in_[in_pos_ + 3]} << 8);
-    in_pos_ += 4;
+    const unsigned len = at_.in[0] | (unsigned{at_.in[1]} << 8);
+    const unsigned nlen = at_.in[2] | (unsigned{at_.in[3]} << 8);
+    at_.in += 4;
     if (len != (~nlen & 0xFFFF))
         return inflate_bad_stored_length;
-    if (in_len_ - in_pos_ < len)
+    if (input_left() < len)
         return inflate_input_short;
-    if (out_cap_ - out_pos_ < len)
+    if (room() < len)
         return inflate_output_full;
     if (len != 0)
-        std::memcpy(out_ + out_pos_, in_ + in_pos_, len);
-    in_pos_ += len;
-    out_pos_ += len;
+        std::memcpy(at_.out, at_.in, len);
+    at_.in += len;
+    at_.out += len;
     return inflate_ok;
 }
 
@@ -307,9 +323,9 @@ int inflater::careful_symbol(const huffman_code& literals, const huffman_code& d
     if (symbol != 0)
         return symbol == ran_out ? inflate_input_short : symbol;
     if ((entry & kind_mask) == 0) {
-        if (out_pos_ == out_cap_)
+        if (at_.out == at_.out_end)
             return inflate_output_full;
-        out_[out_pos_++] = static_cast<uint8_t>(value(entry));
+        *at_.out++ = static_cast<uint8_t>(value(entry));
         return more;
     }
     if (entry & is_end)
@@ -332,13 +348,12 @@ int inflater::careful_match(const huffman_code& distances, unsigned length)
     unsigned distance = 0;
     if (!add_extra(entry, distance))
         return inflate_input_short;
-    if (distance > out_pos_)
+    if (distance > written())
         return inflate_distance_too_far;
-    if (out_cap_ - out_pos_ < length)
+    if (room() < length)
         return inflate_output_full;
-    for (uint8_t *dst = out_ + out_pos_, *end = dst + length; dst != end; ++dst)
-        *dst = *(dst - distance);
-    out_pos_ += length;
+    for (uint8_t* end = at_.out + length; at_.out != end; ++at_.out)
+        *at_.out = *(at_.out - distance);
     return more;
 }
 
@@ -346,13 +361,8 @@ int inflater::compressed(const huffman_code& literals, const huffman_code& dista
 {
     for (;;) {
         int result = 0;
-        if (out_cap_ - out_pos_ >= inflate_fast_out_margin && in_len_ - in_pos_ >= inflate_fast_in_margin) {
-            inflate_cursor at{out_, out_ + out_pos_, out_ + out_cap_, in_ + in_pos_, in_ + in_len_, bit_buffer_, bit_count_};
-            result = inflate_fast(at, {literals.table, literals.table_bits}, {distances.table, distances.table_bits});
-            out_pos_ = static_cast<size_t>(at.out - out_);
-            in_pos_ = static_cast<size_t>(at.in - in_);
-            bit_buffer_ = at.bits;
-            bit_count_ = at.count;
+        if (room() >= inflate_fast_out_margin && input_left() >= inflate_fast_in_margin) {
+            result = inflate_fast(at_, {literals.table, literals.table_bits}, {distances.table, distances.table_bits});
             if (result < 0 || result == inflate_output_full)
                 return result;
         }
