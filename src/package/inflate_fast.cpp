@@ -22,8 +22,9 @@ int inflate_fast(inflate_cursor& at, inflate_table literals, inflate_table dista
     unsigned count = at.count;
     int result = 0;
 
-    // After a refill the buffer holds at least 24 bits: enough for a length code with its extra
-    // bits (15 at most) or for a distance code with its extra bits (21 at most).
+    // After a refill the buffer holds at least word_bits - 8 bits. 24 are enough for a length code
+    // with its extra bits (11 + 5 at most) or for a distance code with its extra bits (8 + 13 at
+    // most); 56 for a literal and a whole match after it.
     auto refill = [&]() __attribute__((always_inline)) {
         inflate_bits word;
         std::memcpy(&word, in, sizeof word);

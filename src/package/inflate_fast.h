@@ -27,6 +27,10 @@ constexpr unsigned extra(uint32_t entry) { return (entry >> 5) & 15; }
 constexpr unsigned value(uint32_t entry) { return entry >> 16; }
 }  // namespace inflate_entry
 
+// The widest tables: the fast loop's bit budget (see inflate_fast.cpp) rests on them.
+constexpr unsigned inflate_literal_table_bits = 11;
+constexpr unsigned inflate_distance_table_bits = 8;
+
 struct inflate_table {
     const uint32_t* entries;
     unsigned bits;

@@ -26,8 +26,8 @@ constexpr unsigned fixed_literal_codes = 288;
 constexpr unsigned fixed_distance_codes = 30;
 constexpr unsigned code_length_codes = 19;
 
-constexpr unsigned literal_table_bits = 11;
-constexpr unsigned distance_table_bits = 8;
+constexpr unsigned literal_table_bits = inflate_literal_table_bits;
+constexpr unsigned distance_table_bits = inflate_distance_table_bits;
 constexpr unsigned code_length_table_bits = 7;
 
 // Not a result code: the input ended inside a code. Mapped to inflate_input_short.
