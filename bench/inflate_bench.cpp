@@ -1,25 +1,52 @@
-// Output throughput (MB/s) of raw_inflate on realistic streams: executables and text.
+// Speed of raw_inflate against zlib's inflate, in one process, on the files named on the command
+// line. Each file is deflated here (raw DEFLATE, zlib level 9); both decoders must give it back
+// byte for byte, then they are timed in turns: each round times a batch of decodes with one and
+// then with the other (the order alternates), so that a machine busy with other work slows both
+// alike. One line per file gives the medians over the rounds and "ratio", ours over zlib's speed.
 //
-// Native build (VX_BENCH_AGAINST_ZLIB): compresses every file named on the command line with
-// zlib (raw DEFLATE, levels 1, 6 and 9), times raw_inflate and zlib's inflate on each stream with
-// Google Benchmark and prints the ratio. --write-streams=DIR also writes the streams as
-// DIR/<file>.L<level>.deflate for the Windows build.
-//
-// Windows build: times raw_inflate alone on the .deflate files named on the command line with a
-// small loop of its own, so that it runs under Wine.
+//   inflate_bench [--rounds N] FILE...        timing (natively, and as inflate_bench.exe under Wine)
+//   inflate_bench --decoder ours|zlib FILE    one decode of each file by one decoder, for counting
+//                                             instructions (valgrind --tool=callgrind
+//                                             --toggle-collect='*decode_ours*' or '*decode_zlib*')
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "package/raw_inflate.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <time.h>
+#endif
+
 namespace {
 
 using bytes = std::vector<uint8_t>;
 
-bool read_file(FILE* file, bytes& data)
+double seconds_now()
 {
+#if defined(_WIN32)
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+#else
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+#endif
+}
+
+bool read_file(const char* path, bytes& data)
+{
+    FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
     uint8_t buffer[65536];
@@ -30,10 +57,63 @@ bool read_file(FILE* file, bytes& data)
     return true;
 }
 
-bool decode(const bytes& stream, bytes& out)
+bytes deflate_raw(const bytes& data)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 64);
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Both answer whether the whole stream decoded into exactly out.size() bytes.
+__attribute__((noinline)) bool decode_ours(const bytes& stream, bytes& out)
 {
     size_t out_len = out.size(), in_len = stream.size();
-    return raw_inflate(out.data(), out_len, stream.data(), in_len) == inflate_ok && out_len == out.size();
+    return raw_inflate(out.data(), out_len, stream.data(), in_len) == inflate_ok && out_len == out.size() &&
+           in_len == stream.size();
+}
+
+__attribute__((noinline)) bool decode_zlib(const bytes& stream, bytes& out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&z, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && z.total_out == out.size() && z.total_in == stream.size();
+    inflateEnd(&z);
+    return whole;
+}
+
+using decoder = bool (*)(const bytes&, bytes&);
+
+// Seconds for one decode, over a batch of `times`.
+double time_batch(decoder decode, const bytes& stream, bytes& out, unsigned times)
+{
+    const double start = seconds_now();
+    for (unsigned i = 0; i < times; ++i)
+        if (!decode(stream, out))
+            std::abort();
+    return (seconds_now() - start) / times;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string base_name(const std::string& path)
@@ -42,197 +122,102 @@ std::string base_name(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-#if defined(VX_BENCH_AGAINST_ZLIB)
-
-#include <benchmark/benchmark.h>
-#include <zlib.h>
-
-#include <map>
-
-namespace {
-
-bytes zlib_deflate(const bytes& data, int level)
+int usage()
 {
-    z_stream z{};
-    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    bytes out(deflateBound(&z, data.size()) + 64);
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
+    std::fprintf(stderr, "usage: inflate_bench [--rounds N] FILE...\n       inflate_bench --decoder ours|zlib FILE...\n");
+    return 2;
 }
 
-bool zlib_inflate(const bytes& stream, bytes& out)
+int run(const std::vector<std::string>& args)
 {
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    return result == Z_STREAM_END && z.total_out == out.size();
-}
-
-struct stream_case {
-    std::string name;
-    bytes stream;
-    size_t size;
-};
-
-// Keeps each benchmark's output rate so that the ratios can be printed at the end.
-class rate_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end())
-                rates[run.benchmark_name()] = rate->second.value / 1e6;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    std::string write_dir;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--write-streams=", 0) == 0)
-            write_dir = arg.substr(16);
+    unsigned rounds = 15;
+    std::string only;
+    std::vector<const char*> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--rounds" && i + 1 < args.size())
+            rounds = static_cast<unsigned>(std::max(1, std::atoi(args[++i].c_str())));
+        else if (arg == "--decoder" && i + 1 < args.size())
+            only = args[++i];
+        else if (arg.rfind("--", 0) == 0)
+            return usage();
         else
-            files.push_back(arg);
+            files.push_back(arg.c_str());
     }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: %s [benchmark options] [--write-streams=DIR] FILE...\n", argv[0]);
-        return 2;
-    }
+    if (files.empty() || !(only.empty() || only == "ours" || only == "zlib"))
+        return usage();
 
-    std::vector<stream_case> cases;
-    std::map<std::string, int> seen;  // two files of one name (a 32- and a 64-bit build) get numbered
-    for (const auto& path : files) {
-        std::string label = base_name(path);
-        if (const int n = ++seen[label]; n > 1)
-            label += "#" + std::to_string(n);
+    for (const char* path : files) {
         bytes data;
-        if (!read_file(std::fopen(path.c_str(), "rb"), data)) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        if (!read_file(path, data)) {
+            std::fprintf(stderr, "cannot read %s\n", path);
             return 1;
         }
-        for (int level : {1, 6, 9}) {
-            stream_case c{label + ".L" + std::to_string(level), zlib_deflate(data, level), data.size()};
-            if (!write_dir.empty()) {
-                FILE* out = std::fopen((write_dir + "/" + c.name + ".deflate").c_str(), "wb");
-                if (!out || std::fwrite(c.stream.data(), 1, c.stream.size(), out) != c.stream.size())
-                    return 1;
-                std::fclose(out);
+        const bytes stream = deflate_raw(data);
+        bytes out(data.size());
+        if (!only.empty()) {
+            if (!(only == "ours" ? decode_ours : decode_zlib)(stream, out) || out != data) {
+                std::fprintf(stderr, "%s: %s does not give the file back\n", path, only.c_str());
+                return 1;
             }
-            cases.push_back(std::move(c));
+            continue;
         }
-    }
+        for (decoder decode : {decode_ours, decode_zlib}) {
+            std::fill(out.begin(), out.end(), uint8_t{0});
+            if (!decode(stream, out) || out != data) {
+                std::fprintf(stderr, "%s: %s does not give the file back\n", path,
+                             decode == decode_ours ? "raw_inflate" : "zlib");
+                return 1;
+            }
+        }
 
-    for (const auto& c : cases) {
-        const stream_case* p = &c;
-        benchmark::RegisterBenchmark(("raw_inflate/" + c.name).c_str(), [p](benchmark::State& state) {
-            bytes out(p->size);
-            for (auto _ : state)
-                if (!decode(p->stream, out))
-                    state.SkipWithError("raw_inflate failed");
-            state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(p->size));
-        });
-        benchmark::RegisterBenchmark(("zlib/" + c.name).c_str(), [p](benchmark::State& state) {
-            bytes out(p->size);
-            for (auto _ : state)
-                if (!zlib_inflate(p->stream, out))
-                    state.SkipWithError("inflate failed");
-            state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(p->size));
-        });
-    }
-    rate_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n%-40s %12s %12s %12s %8s\n", "stream", "size", "raw_inflate", "zlib", "ratio");
-    for (const auto& c : cases) {
-        const double mine = reporter.rates["raw_inflate/" + c.name];
-        const double theirs = reporter.rates["zlib/" + c.name];
-        std::printf("%-40s %12zu %9.0f MB/s %7.0f MB/s %8.2f\n", c.name.c_str(), c.size, mine, theirs,
-                    theirs > 0 ? mine / theirs : 0.0);
+        // A batch lasts about 20 ms, long enough for the timer, short enough to interleave often.
+        const double once = std::max(time_batch(decode_ours, stream, out, 1), 1e-7);
+        const unsigned times = static_cast<unsigned>(std::clamp(0.02 / once, 1.0, 1e6));
+        std::vector<double> ours, theirs, ratios;
+        for (unsigned round = 0; round < rounds; ++round) {
+            double a = 0, b = 0;
+            if (round % 2 == 0) {
+                a = time_batch(decode_ours, stream, out, times);
+                b = time_batch(decode_zlib, stream, out, times);
+            } else {
+                b = time_batch(decode_zlib, stream, out, times);
+                a = time_batch(decode_ours, stream, out, times);
+            }
+            ours.push_back(a);
+            theirs.push_back(b);
+            ratios.push_back(b / a);
+        }
+        const double mb = static_cast<double>(data.size()) / 1e6;
+        std::sort(ratios.begin(), ratios.end());
+        // msvcrt's printf (the Windows build's) has no %zu.
+        std::printf("%-24s %10lu bytes (deflated %9lu)  ours %7.1f MB/s  zlib %7.1f MB/s  ratio %.2f (rounds %u, %.2f-%.2f)\n",
+                    base_name(path).c_str(), static_cast<unsigned long>(data.size()),
+                    static_cast<unsigned long>(stream.size()), mb / median(ours), mb / median(theirs), median(ratios),
+                    rounds, ratios.front(), ratios.back());
+        std::fflush(stdout);
     }
     return 0;
-}
-
-#else  // the Windows build: no zlib, no Google Benchmark
-
-#include <windows.h>
-
-namespace {
-
-// The decoded size, found by growing the output until the stream fits.
-bool decoded_size(const bytes& stream, size_t& size)
-{
-    for (size_t capacity = 4 * stream.size() + 1024;; capacity *= 2) {
-        bytes out(capacity);
-        size_t out_len = capacity, in_len = stream.size();
-        const int result = raw_inflate(out.data(), out_len, stream.data(), in_len);
-        if (result == inflate_ok) {
-            size = out_len;
-            return true;
-        }
-        if (result != inflate_output_full || capacity > (size_t{1} << 30))
-            return false;
-    }
 }
 
 }  // namespace
 
+#if defined(_WIN32)
+// The Windows build's entry point takes the command line in UTF-16; the paths go to fopen in the
+// ANSI code page.
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: inflate_bench FILE.deflate...\n");
-        return 2;
-    }
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
+    std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        const std::wstring wide = argv[i];
-        const std::string name = base_name(std::string(wide.begin(), wide.end()));
-        bytes stream;
-        size_t size = 0;
-        if (!read_file(_wfopen(argv[i], L"rb"), stream) || !decoded_size(stream, size)) {
-            std::printf("%-40s cannot be decoded\n", name.c_str());
-            continue;
-        }
-        bytes out(size);
-        // Repeat for at least half a second, then report the mean.
-        LARGE_INTEGER start, now;
-        QueryPerformanceCounter(&start);
-        uint64_t rounds = 0;
-        double seconds = 0;
-        do {
-            if (!decode(stream, out))
-                return 1;
-            ++rounds;
-            QueryPerformanceCounter(&now);
-            seconds = static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-        } while (seconds < 0.5);
-        // msvcrt's printf (the Windows build's) has no %zu.
-        std::printf("%-40s %12lu bytes %9.0f MB/s\n", name.c_str(), static_cast<unsigned long>(size),
-                    static_cast<double>(size) * static_cast<double>(rounds) / seconds / 1e6);
+        char narrow[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, argv[i], -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+        args.push_back(narrow);
     }
-    return 0;
+    return run(args);
 }
-
+#else
+int main(int argc, char** argv)
+{
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

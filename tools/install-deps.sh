@@ -12,14 +12,14 @@
 #   zlib1g-dev libzopfli-dev      vx-pack, the decoder's reference streams and benchmark
 #   googletest                    GoogleTest's sources, cross-built for the Windows tests
 #   libgtest-dev                  GoogleTest for the sanitizer tree
-#   libbenchmark-dev              the decoder benchmark (bench/)
+#   libz-mingw-w64-dev            zlib built for mingw: the decoder benchmark's reference under Wine (bench/)
 set -euo pipefail
 packages=(
   cmake make clang libclang-rt-14-dev python3
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine32:i386 wine64 xvfb
   osslsigncode openssl libssl-dev zlib1g-dev libzopfli-dev
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libz-mingw-w64-dev
 )
 missing=()
 for p in "${packages[@]}"; do
