@@ -23,9 +23,9 @@ public:
     run_lock& operator=(const run_lock&) = delete;
     ~run_lock() { release(); }
 
-    // Takes the lock (not held yet), waiting up to run_lock_wait_ms while another run holds it; the wait is
-    // logged once when it starts, and a lock whose holder ended without letting go (it was killed)
-    // counts as taken. False only when another run held it the whole time. A lock that cannot be
+    // Takes the lock (not held yet), waiting up to run_lock_wait_ms while another run holds it;
+    // the wait is logged once when it starts, and a lock whose holder ended without letting go (it
+    // was killed) counts as taken. False only when another run held it the whole time. A lock that cannot be
     // made at all is reported and answers true: the run goes on as every run did before the lock.
     [[nodiscard]] bool take(logger& log, api_error_cb* cb = nullptr);
     // Lets go of it; harmless when it is not held. Must run on the thread that took it.

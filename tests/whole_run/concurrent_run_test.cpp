@@ -180,6 +180,20 @@ bool key_exists(HKEY root, const std::wstring& key)
     return found;
 }
 
+// Whether the item of a record's line is there: a file, a folder, or a key of the current user
+// (an installation for one user lists no other kind).
+bool is_there(char tag, const std::wstring& item)
+{
+    const DWORD attributes = GetFileAttributesW(item.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    switch (tag) {
+    case 'f': return exists && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    case 'd': return exists && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    case 'k': return key_exists(HKEY_CURRENT_USER, item);
+    default: return false;
+    }
+}
+
 // The undo record held against the machine: every item it lists is there, and everything in the
 // installation's folder and Start Menu group (the two folders included) is listed, so that the
 // uninstaller would leave nothing of the installation and take nothing else.
@@ -191,13 +205,12 @@ std::vector<std::string> record_mismatches(const install_layout& l)
     size_t at = 0;
     for (size_t end; (end = record.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = record.substr(at, end - at);
+        if (line.size() < 4 || line.compare(1, 2, ": ") != 0) {
+            mismatches.push_back("not a line of the record: " + line);
+            continue;
+        }
         const std::wstring item = from_utf8(line.substr(3));
-        const DWORD attributes = GetFileAttributesW(item.c_str());
-        const bool there = line[0] == 'f'   ? attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
-                           : line[0] == 'd' ? attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
-                           : line[0] == 'k' ? key_exists(HKEY_CURRENT_USER, item)
-                                            : false;  // an installation for one user lists no other kind
-        if (!there)
+        if (!is_there(line[0], item))
             mismatches.push_back("listed but not there: " + line);
         listed.insert(lower(without_backslash(item)));
     }
