@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "platform/quote_arg.h"
 #include "platform/special_folder.h"
+#include "setup/run_lock.h"
 #include "setup/settings_file.h"
 #include "setup/settings_sets.h"
 #include "setup/setup_context.h"
@@ -94,7 +95,16 @@ bool hand_over(setup_context2& ctx, const wchar_t* job, const ini_store& store, 
 {
     ctx.log().write(2, "Restarting as Administrator...\n");
     log_settings(ctx.log(), store);
-    return restart_elevated(ctx.self, restart_tail(ctx) + job, store, outcome, &ctx.errors());
+    // The copy does the job and takes the lock for it: held here, the copy would wait for its own
+    // parent, which waits for the copy. Another run may slip in between the two; it then holds
+    // the copy off as it would any run, and neither undoes what the other made.
+    setup_run_lock().release();
+    const bool ran = restart_elevated(ctx.self, restart_tail(ctx) + job, store, outcome, &ctx.errors());
+    // A wizard that could not hand over goes on, and may install for one user itself: it takes the
+    // lock again (without a report, which would hide the cause of the failed start from it).
+    if (!ran)
+        (void)setup_run_lock().take(ctx.log());
+    return ran;
 }
 
 }  // namespace

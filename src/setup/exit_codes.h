@@ -9,6 +9,7 @@ enum exit_code : int {
     exit_redirection_failed = 106,
     exit_extraction_failed = 107,
     exit_not_the_application = 108,  // the -e file's version resource names another product
+    exit_another_run = 110,          // another setup or removal of Valmox 2 held the machine-wide lock
     exit_install_restart_failed = 240,
     exit_install_incomplete = 250,
     exit_early_beta_service = 305,

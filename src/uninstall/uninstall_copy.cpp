@@ -9,6 +9,7 @@
 #include "platform/path.h"
 #include "platform/wow64.h"
 #include "setup/product.h"
+#include "setup/run_lock.h"
 #include "uninstall/removal.h"
 #include "uninstall/undo_file.h"
 #include "uninstall/uninstall_messages.h"
@@ -78,6 +79,15 @@ int run_copy(const uninstall_options& options, uninstall_log& log)
         log.lines().write(0, "Refused --remove-from %s: %s\n", to_utf8(options.remove_from).c_str(),
                           refusal_reason(refusal));
         tell(options, log, IDS_UN_BAD_FOLDER, options.remove_from);
+        return uninstall_failed;
+    }
+    // Held until this copy ends, and taken before the record is read: a setup that is installing or
+    // updating writes it still, and a removal meanwhile would take away what that run then rolls
+    // back or finishes. The started uninstaller never holds it, so the copy waits for no one of its
+    // own run.
+    run_lock lock;
+    if (!lock.take(log.lines(), &log.errors())) {
+        tell(options, log, IDS_UN_ANOTHER_RUN);
         return uninstall_failed;
     }
     undo_lists record;
