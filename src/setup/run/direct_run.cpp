@@ -9,6 +9,7 @@
 #include "setup/install_folder_rule.h"
 #include "setup/installation_detection.h"
 #include "setup/product.h"
+#include "setup/run/one_run_at_a_time.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
 #include "setup/run/validation_in_parallel.h"
@@ -108,6 +109,8 @@ int run_direct(setup_app& app)
         return exit_extraction_failed;
     }
     close_validation_window();
+    if (!wait_for_other_runs(ctx))
+        return exit_another_run;
 
     if (app.update.this_exe.empty())
         detect_installation(app.update);

@@ -10,6 +10,7 @@
 #include "setup/exit_codes.h"
 #include "setup/install_folder_rule.h"
 #include "setup/product.h"
+#include "setup/run/one_run_at_a_time.h"
 #include "setup/run/setup_app.h"
 #include "setup/run/update_run.h"
 #include "setup/run/validation_in_parallel.h"
@@ -67,6 +68,7 @@ int run_install_settings(setup_app& app, const std::string& text, const std::str
     case package_check::redirection_failed: return exit_install_settings_redirection_failed;
     case package_check::passed: break;
     }
+    if (!wait_for_other_runs(ctx)) return exit_another_run;
     // The rule needs the package's names, known since the check: the folder is used normalised.
     if (!accept_install_folder(ctx, settings.path)) return exit_install_settings_invalid;
     return run_install_wizard(app, false) == exit_success ? exit_success : exit_install_settings_incomplete;
@@ -92,6 +94,7 @@ int run_update_settings(setup_app& app, const std::string& text, const std::stri
     case package_check::redirection_failed: return exit_update_settings_redirection_failed;
     case package_check::passed: break;
     }
+    if (!wait_for_other_runs(ctx)) return exit_another_run;
     // Asked once the file system is seen as the update will see it.
     if (!settings.this_exe.empty() && !names_product(settings.this_exe.c_str(), product::app_name, &ctx.errors()))
         return exit_update_settings_invalid;

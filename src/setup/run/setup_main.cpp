@@ -17,7 +17,6 @@
 #include "setup/run/settings_file_run.h"
 #include "setup/run/help_text.h"
 #include "setup/run_lock.h"
-#include "ui/message_box.h"
 #include "log/utf8.h"
 
 namespace {
@@ -95,15 +94,6 @@ void settle_temporary_log(setup_app& app, int code)
         ctx.errors().report("DeleteFile", GetLastError(), ctx.log_path);
 }
 
-// Nothing has changed; a person who started the run learns why nothing happens. A hidden run
-// shows no window for it: its exit code says it.
-int refuse_second_run(const setup_context2& ctx)
-{
-    if (ctx.ui_mode != ui_hidden)
-        (void)message_box(L"Another setup or removal of Valmox 2 is running.", mb_ok | mb_icon_warning);
-    return exit_another_run;
-}
-
 int finish(setup_app& app, int code)
 {
     // Before the console waits for Enter: the job is over, and another run may start its own.
@@ -143,11 +133,6 @@ int setup_main(int argc, wchar_t** argv)
         ctx.log().write(0, "Started with --elevating, but no Admin priviles\n");
         return exit_not_elevated;
     }
-    // Every run from here on may change the machine (an elevated copy too: its parent let go of
-    // the lock before starting it). Detection comes after the lock, so a run that waited finds
-    // what the run before it installed.
-    if (!setup_run_lock().take(ctx.log(), &ctx.errors()))
-        return finish(*app, refuse_second_run(ctx));
     if (!app->settings_path.empty())
         return finish(*app, run_settings_file(*app));
     return finish(*app, run_direct(*app));
