@@ -123,13 +123,16 @@ bool install_steps::write_app_file(const std::wstring& entry, const std::wstring
     setup_context2& ctx = job_.ctx;
     ctx.log().write(2, "  %s\n", to_utf8(name).c_str());
     status((L"        " + name + L" ... \t").c_str(), 250);
-    std::string bytes;
-    if (!extract_file(ctx.files, entry, bytes, &ctx.errors()))
+    const file_index_entry* found = find_entry(ctx.files, entry);
+    if (!found) {
+        ctx.errors().report("$ExtractFile", check_failed, entry);
         return false;
+    }
     const std::wstring path = ctx.install_dir + name;
     if (!changes_.kept.keep(path, true, &ctx.errors()))
         return false;
-    if (!write_whole_file(path, bytes.data(), bytes.size(), stamp_mode::when_created, &ctx.errors()))
+    // Decoded as it is written: the package may hold entries far larger than the memory at hand.
+    if (!write_entry_file(path, ctx.files, *found, stamp_mode::when_created, &ctx.errors()))
         return false;
     // A file written over keeps the creation time it had; only a new file keeps the stamp.
     (void)changes_.kept.carry_creation_time(path);

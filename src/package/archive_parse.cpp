@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "package/archive_format.h"
 #include "package/little_endian.h"
@@ -11,9 +12,10 @@ namespace {
 
 using namespace archive_format;
 
-// The archive is read in one piece; a few megabytes as shipped. Anything near the 32-bit entry
-// offsets or the address space of the 32-bit process is refused as malformed.
-constexpr uint64_t max_archive_size = uint64_t{1} << 30;
+// Entries are read and decoded through buffers of these sizes: the package file in pieces, the
+// decoded bytes through a window that keeps the history matches reach back into.
+constexpr size_t read_piece = 64u << 10;
+constexpr size_t window_size = inflate_history + (224u << 10);
 
 // No DEFLATE stream yields more than 258 bytes for two bits (a one-bit length code and a one-bit
 // distance code), so a decoded size beyond this bound can never be reached.
@@ -192,24 +194,28 @@ bool locate_archive(byte_source& source, archive_location& location, api_error_c
     return true;
 }
 
-bool parse_archive_entry(const std::string& image, size_t& pos, file_index_entry& entry)
+static bool read_entries(byte_source& source, const archive_location& location, file_index& index, api_error_cb* cb);
+static bool copy_entry(byte_source& source, const file_index_entry& entry, byte_sink& sink, api_error_cb* cb);
+
+bool parse_archive_entry(byte_source& source, uint64_t& pos, uint64_t end, file_index_entry& entry)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
-    const size_t end = image.size();
+    // One read for the longest header; a shorter one at the end of the archive.
+    uint8_t bytes[1 + max_name_length + entry_header_fixed - 1];
     if (pos >= end)
         return false;
-    const size_t name_length = bytes[pos++];
-    if (name_length < 1 || name_length > max_name_length || end - pos < name_length)
+    size_t have = end - pos < sizeof bytes ? static_cast<size_t>(end - pos) : sizeof bytes;
+    if (!source.read_at(pos, bytes, have))
+        return false;
+    const size_t name_length = bytes[0];
+    if (name_length < 1 || name_length > max_name_length || have < 1 + name_length + entry_header_fixed - 1)
         return false;
     entry = file_index_entry{};
-    entry.name.assign(bytes + pos, bytes + pos + name_length);
-    pos += name_length;
-    if (end - pos < entry_header_fixed - 1)
-        return false;
-    entry.kind = bytes[pos];
-    entry.stored_size = le32(bytes + pos + 1);
-    entry.decoded_size = le32(bytes + pos + 5);
-    pos += entry_header_fixed - 1;
+    entry.name.assign(bytes + 1, bytes + 1 + name_length);
+    const uint8_t* fixed = bytes + 1 + name_length;
+    entry.kind = fixed[0];
+    entry.stored_size = le32(fixed + 1);
+    entry.decoded_size = le32(fixed + 5);
+    pos += name_length + entry_header_fixed;
     if (entry.kind == kind_stored && entry.decoded_size != entry.stored_size)
         return false;
     if (entry.kind == kind_deflated && entry.decoded_size < entry.stored_size)
@@ -218,69 +224,168 @@ bool parse_archive_entry(const std::string& image, size_t& pos, file_index_entry
         return false;
     if (end - pos < entry.stored_size)
         return false;
-    entry.data_offset = static_cast<uint32_t>(pos);
+    entry.data_offset = pos;
     pos += entry.stored_size;
-    return true;
-}
-
-bool parse_archive_entries(const std::string& image, std::vector<file_index_entry>& entries)
-{
-    size_t pos = 0;
-    while (pos < image.size()) {
-        file_index_entry entry;
-        if (!parse_archive_entry(image, pos, entry))
-            return false;
-        entries.push_back(std::move(entry));
-    }
     return true;
 }
 
 bool load_archive(byte_source& source, file_index& index, api_error_cb* cb)
 {
+    source.reporter = cb;
     archive_location location;
-    if (!locate_archive(source, location, cb))
-        return false;
-    if (location.length > max_archive_size)
-        return report_read_index(cb);
-    std::string image;
-    if (!try_resize(image, location.length)) {
-        VX_REPORT(cb, "$malloc", check_failed, static_cast<unsigned long>(location.length));
-        return false;
-    }
-    if (!image.empty() && !source.read_at(location.start, &image[0], image.size()))
-        return false;
+    const bool ok = locate_archive(source, location, cb) && read_entries(source, location, index, cb);
+    source.reporter = nullptr;
+    return ok;
+}
+
+static bool read_entries(byte_source& source, const archive_location& location, file_index& index, api_error_cb* cb)
+{
     std::vector<file_index_entry> entries;
-    if (!parse_archive_entries(image, entries))
-        return report_read_index(cb);
-    // Image and entries are replaced together: entries from an earlier load would point into an
-    // image that is gone.
-    index.image = std::move(image);
+    uint64_t pos = location.start;
+    const uint64_t end = location.start + location.length;
+    while (pos < end) {
+        if (entries.size() == max_archive_entries) {
+            VX_REPORT(cb, "$ArchiveTooManyFiles", check_failed, static_cast<unsigned long>(max_archive_entries));
+            return false;
+        }
+        file_index_entry entry;
+        if (!parse_archive_entry(source, pos, end, entry))
+            return report_read_index(cb);
+        entries.push_back(std::move(entry));
+    }
+    index.source = &source;
     index.entries = std::move(entries);
     return true;
+}
+
+const file_index_entry* find_entry(const file_index& index, const std::wstring& name)
+{
+    for (const auto& entry : index.entries)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
 }
 
 bool extract_file(const file_index& index, const std::wstring& name, std::string& out, api_error_cb* cb)
 {
     out.clear();
-    for (const auto& entry : index.entries) {
-        if (entry.name == name)
-            return extract_entry(index, entry, out, cb);
-    }
+    if (const file_index_entry* entry = find_entry(index, name))
+        return extract_entry(index, *entry, out, cb);
     VX_REPORT(cb, "$ExtractFile", check_failed, name);
     return false;
 }
 
-bool extract_entry(const file_index& index, const file_index_entry& entry, std::string& out, api_error_cb* cb)
+namespace {
+
+// Decodes in_pieces read from the source: the input buffer takes a piece behind what is left of
+// the last one, the window gives its new bytes to the sink and keeps the history at each pause.
+int decode_entry(byte_source& source, const file_index_entry& entry, byte_sink& sink, bool& clean_end)
 {
-    out.clear();
-    const auto* data = reinterpret_cast<const uint8_t*>(index.image.data()) + entry.data_offset;
+    std::vector<uint8_t> in(read_piece + inflate_stream_input), window(window_size);
+    std::unique_ptr<inflate_stream> s(new inflate_stream);
+    uint64_t offset = entry.data_offset, input_left = entry.stored_size, room_left = entry.decoded_size;
+    size_t fresh = 0;
+    s->at = {window.data(), window.data(), nullptr, nullptr, in.data(), in.data(), 0, 0};
+    int result = inflate_paused;
+    for (;;) {
+        size_t fill = static_cast<size_t>(s->at.out - window.data());
+        if (!sink.write(window.data() + fresh, fill - fresh))
+            return inflate_paused;
+        room_left -= fill - fresh;
+        if (result != inflate_paused)
+            break;
+        const size_t kept = static_cast<size_t>(s->at.in_end - s->at.in);
+        std::memmove(in.data(), s->at.in, kept);
+        size_t add = in.size() - kept;
+        if (add > input_left)
+            add = static_cast<size_t>(input_left);
+        if (!source.read_at(offset, in.data() + kept, add))
+            return inflate_paused;
+        offset += add;
+        input_left -= add;
+        s->at.in = in.data();
+        s->at.in_end = in.data() + kept + add;
+        s->input_after = input_left;
+
+        if (window.size() - fill < inflate_stream_room) {
+            std::memmove(window.data(), window.data() + fill - inflate_history, inflate_history);
+            fill = inflate_history;
+        }
+        fresh = fill;
+        const size_t here = room_left < window.size() - fill ? static_cast<size_t>(room_left) : window.size() - fill;
+        s->at.out = window.data() + fill;
+        s->at.out_end = s->at.out + here;
+        s->room_after = room_left - here;
+        result = s->run();
+    }
+    clean_end = room_left == 0 && input_left == 0 && s->unused() == 0;
+    return result;
+}
+
+}  // namespace
+
+bool stream_entry(const file_index& index, const file_index_entry& entry, byte_sink& sink, api_error_cb* cb)
+{
+    index.source->reporter = cb;
+    const bool ok = copy_entry(*index.source, entry, sink, cb);
+    index.source->reporter = nullptr;
+    return ok;
+}
+
+static bool copy_entry(byte_source& source, const file_index_entry& entry, byte_sink& sink, api_error_cb* cb)
+{
     if (entry.kind == kind_stored) {
-        out.assign(reinterpret_cast<const char*>(data), entry.stored_size);
+        std::vector<uint8_t> piece(read_piece);
+        for (uint64_t at = 0; at < entry.stored_size; at += piece.size()) {
+            const size_t n = entry.stored_size - at < piece.size() ? static_cast<size_t>(entry.stored_size - at)
+                                                                   : piece.size();
+            if (!source.read_at(entry.data_offset + at, piece.data(), n) || !sink.write(piece.data(), n))
+                return false;
+        }
+        return true;
+    }
+    bool clean_end = false;
+    const int result = decode_entry(source, entry, sink, clean_end);
+    if (result == inflate_paused)
+        return false;  // a read or a write failed, and said so
+    if (result != inflate_ok) {
+        VX_REPORT(cb, "$ExtractFile", check_failed_2, entry.name);
+        return false;
+    }
+    if (!clean_end) {
+        VX_REPORT(cb, "$ExtractFile", check_failed_3, entry.name);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Fills a string sized beforehand; a stream that runs past it has failed to fit already.
+class memory_sink final : public byte_sink {
+public:
+    explicit memory_sink(std::string& out) : out_(out) {}
+    bool write(const uint8_t* bytes, size_t size) override
+    {
+        if (size > out_.size() - used_)
+            return false;
+        if (size != 0)
+            std::memcpy(&out_[used_], bytes, size);
+        used_ += size;
         return true;
     }
 
-    // A decoded size no stream of this length can reach is decoded into the reachable bound:
-    // the decoder then answers exactly as it would with the full buffer, without its memory.
+private:
+    std::string& out_;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
+bool extract_entry(const file_index& index, const file_index_entry& entry, std::string& out, api_error_cb* cb)
+{
+    out.clear();
+    // A decoded size no stream of this length can reach is never asked of the heap.
     uint64_t capacity = entry.decoded_size;
     const uint64_t reachable = uint64_t{entry.stored_size} * max_inflate_ratio;
     if (capacity > reachable)
@@ -289,18 +394,9 @@ bool extract_entry(const file_index& index, const file_index_entry& entry, std::
         VX_REPORT(cb, "$malloc", check_failed, static_cast<unsigned long>(capacity));
         return false;
     }
-    size_t written = out.size();
-    size_t consumed = entry.stored_size;
-    const int result = raw_inflate(reinterpret_cast<uint8_t*>(&out[0]), written, data, consumed);
-    if (result != inflate_ok) {
-        out.clear();
-        VX_REPORT(cb, "$ExtractFile", check_failed_2, entry.name);
-        return false;
-    }
-    if (written != entry.decoded_size || consumed != entry.stored_size) {
-        out.clear();
-        VX_REPORT(cb, "$ExtractFile", check_failed_3, entry.name);
-        return false;
-    }
-    return true;
+    memory_sink sink(out);
+    if (stream_entry(index, entry, sink, cb))
+        return true;
+    out.clear();
+    return false;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Reading the package archive from any random-access source of bytes: the package file in the
-// setup program, a memory image in tests and fuzzers. Everything read is hostile until the
-// archive has been parsed: every offset and length is bounded by the real size first.
+// Reading the package archive from any random-access source of bytes (file_index.h): every offset
+// and length is bounded by the real size first.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,18 +8,6 @@
 
 #include "log/api_error.h"
 #include "package/file_index.h"
-
-class byte_source {
-public:
-    byte_source() = default;
-    byte_source(const byte_source&) = delete;
-    byte_source& operator=(const byte_source&) = delete;
-    virtual ~byte_source() = default;
-
-    virtual uint64_t size() const = 0;
-    // Exactly count bytes at offset. A failed read is reported by the source itself.
-    [[nodiscard]] virtual bool read_at(uint64_t offset, void* buffer, size_t count) = 0;
-};
 
 class memory_source : public byte_source {
 public:
@@ -61,26 +48,47 @@ struct archive_location {
 // Position of the first end marker in the window (positions 0 to size - 16), or size when none.
 size_t find_end_marker(const uint8_t* window, size_t size);
 
-// The entry at pos of an archive image, by the entry rules of archive_format.h: pos moves past
-// its data. False for a malformed entry and for one that runs past the end of the image (pos and
-// entry are then unspecified).
-[[nodiscard]] bool parse_archive_entry(const std::string& image, size_t& pos, file_index_entry& entry);
+// The entry at pos of the source, by the entry rules of archive_format.h: pos moves past its data.
+// False for a malformed entry, for one that runs past end, and for a failed read (pos and entry
+// are then unspecified).
+[[nodiscard]] bool parse_archive_entry(byte_source& source, uint64_t& pos, uint64_t end, file_index_entry& entry);
 
-// The entries of an archive image, in archive order; false for any malformed entry and for
-// entries that do not end exactly at the end of the image.
-[[nodiscard]] bool parse_archive_entries(const std::string& image, std::vector<file_index_entry>& entries);
+// The most entries an archive may hold: each costs memory while the archive is read. More are
+// reported as $ArchiveTooManyFiles with this number.
+constexpr size_t max_archive_entries = 65536;
 
-// Reads the archive into index.image and appends its entries: locate_archive, one read of the
-// whole archive, parse_archive_entries (reported as $ArchiveReadIndex).
+// Finds the archive in the source and appends its entries to index, whose source it becomes (the
+// source must outlive the index): locate_archive, then each entry's header read in turn
+// (a malformed one reported as $ArchiveReadIndex). The data stays in the source.
 [[nodiscard]] bool load_archive(byte_source& source, file_index& index, api_error_cb* cb = nullptr);
 
+// The first entry named exactly name (case-sensitive), or null.
+const file_index_entry* find_entry(const file_index& index, const std::wstring& name);
+
+// Receives an entry's bytes in order, in pieces of up to a few hundred kilobytes.
+class byte_sink {
+public:
+    virtual bool write(const uint8_t* bytes, size_t size) = 0;
+
+protected:
+    ~byte_sink() = default;
+};
+
+// Reads the entry's data from the index's source in pieces and gives its bytes to sink as they
+// are decoded, in bounded memory whatever the entry's sizes. Reports $ExtractFile 12346 (the
+// stream is broken or does not fit the decoded size) and 12347 (it decodes to fewer bytes or
+// leaves input unused) with the entry's name; a failed read is reported by the source, a failed
+// write by the sink. The sink may have received part of the bytes when it fails.
+[[nodiscard]] bool stream_entry(const file_index& index, const file_index_entry& entry, byte_sink& sink,
+                                api_error_cb* cb = nullptr);
+
 // Clears out, then fills it with the bytes of the first entry named exactly name (case-sensitive).
-// Reports $ExtractFile with the name: 12345 not found, 12346 the stream is broken or does not
-// fit the decoded size, 12347 the stream decodes to fewer bytes or leaves input unused.
+// Reports $ExtractFile with the name: 12345 not found, and the reports of extract_entry.
 [[nodiscard]] bool extract_file(const file_index& index, const std::wstring& name, std::string& out,
                                 api_error_cb* cb = nullptr);
 
-// Clears out, then fills it with the bytes of entry, one of index.entries (duplicates of a name
-// included). Reports $ExtractFile 12346 and 12347 with the entry's name, as extract_file does.
+// Clears out, then fills it with the bytes of entry (for small entries: the decoded size is held
+// in memory; the heap is asked first, and "$malloc" reported when it has no room). Reports as
+// stream_entry does.
 [[nodiscard]] bool extract_entry(const file_index& index, const file_index_entry& entry, std::string& out,
                                  api_error_cb* cb = nullptr);

@@ -8,47 +8,55 @@ namespace {
 
 constexpr uint64_t max_whole_file = 16u << 20;
 
-// The package file as a byte source; failures are reported through the file's own callback.
+// The package file as a byte source, as long as the file index lives.
 class file_source : public byte_source {
 public:
-    file_source(file_handle& file, uint64_t size, api_error_cb* cb) : file_(file), size_(size), cb_(cb) {}
+    file_source(file_handle&& file, uint64_t size) : file_(std::move(file)), size_(size) {}
     uint64_t size() const override { return size_; }
     [[nodiscard]] bool read_at(uint64_t offset, void* buffer, size_t count) override
     {
         if (count > MAXDWORD || offset > static_cast<uint64_t>(INT64_MAX))
             return false;
-        if (file_.position() != offset && !file_.seek(static_cast<int64_t>(offset), FILE_BEGIN))
-            return false;
         DWORD done = 0;
-        if (!file_.read(buffer, static_cast<DWORD>(count), done))
-            return false;  // reported by the file object
+        if ((file_.position() != offset && !file_.seek(static_cast<int64_t>(offset), FILE_BEGIN)) ||
+            !file_.read(buffer, static_cast<DWORD>(count), done)) {
+            if (reporter)
+                reporter->on_error(file_.last_error());
+            return false;
+        }
         if (done == count)
             return true;
-        // A file cut short after its size was read: say so, or the failure text of validation
-        // would name whatever failed before.
-        VX_REPORT(cb_, "ReadFile", ERROR_HANDLE_EOF, file_.path());
+        // A file cut short after its size was read: say so, or the failure text would name
+        // whatever failed before.
+        VX_REPORT(reporter, "ReadFile", ERROR_HANDLE_EOF, file_.path());
         return false;
     }
 
 private:
-    file_handle& file_;
+    file_handle file_;
     uint64_t size_;
-    api_error_cb* cb_;
 };
 
 }  // namespace
 
 bool load_file_index(const std::wstring& package_path, file_index& index, api_error_cb* cb)
 {
+    // Opened without a callback, which would outlive this call in the file object: failures are
+    // passed on here. Sharing reading only: the package stays held against writers while the
+    // index reads from it.
     file_handle file;
-    if (!file.open(package_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-                   FILE_ATTRIBUTE_NORMAL, cb))
-        return false;
     uint64_t size = 0;
-    if (!file.size(size))
+    if (!file.open(package_path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL) ||
+        !file.size(size)) {
+        if (cb)
+            cb->on_error(file.last_error());
         return false;
-    file_source source(file, size, cb);
-    return load_archive(source, index, cb);
+    }
+    std::unique_ptr<byte_source> source(new file_source(std::move(file), size));
+    if (!load_archive(*source, index, cb))
+        return false;
+    index.owned = std::move(source);
+    return true;
 }
 
 bool read_whole_file(const std::wstring& path, std::string& out)

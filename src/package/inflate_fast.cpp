@@ -10,7 +10,7 @@ int inflate_fast(inflate_cursor& at, inflate_table literals, inflate_table dista
 {
     uint8_t* const out_start = at.out_start;
     uint8_t* out = at.out;
-    uint8_t* const out_last = at.out_end - inflate_fast_out_margin;
+    uint8_t* const out_last = at.out_stop;
     uint8_t* const copy_end = at.out_end - 8;
     const uint8_t* in = at.in;
     const uint8_t* const in_last = at.in_end - inflate_fast_in_margin;

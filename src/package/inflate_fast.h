@@ -36,13 +36,14 @@ struct inflate_table {
     unsigned bits;
 };
 
-// Where one call of raw_inflate stands: the output written so far and the input read so far, the
-// bit buffer holding `count` bits not yet used (and possibly some of the following input bits
-// above them).
+// Where the decoder stands: the output written so far and the input read so far, the bit buffer
+// holding `count` bits not yet used (and possibly some of the following input bits above them).
+// The fast loop goes on while out is at or before out_stop, which the careful path sets.
 struct inflate_cursor {
     uint8_t* out_start;
     uint8_t* out;
     uint8_t* out_end;
+    uint8_t* out_stop;
     const uint8_t* in;
     const uint8_t* in_end;
     inflate_bits bits;

@@ -41,22 +41,15 @@ using bit_word = inflate_bits;
 constexpr unsigned word_bits = inflate_word_bits;
 using namespace inflate_entry;
 
-enum class code_use : uint8_t { literals, distances, code_lengths };
-
-struct huffman_code {
-    huffman_code(uint32_t* entries, unsigned bits, code_use purpose) : table(entries), table_bits(bits), use(purpose) {}
-    uint16_t count[max_bits + 1];
-    uint16_t symbol[fixed_literal_codes];
-    uint32_t* table;
-    unsigned table_bits;
-    code_use use;
-};
+namespace code_use {
+enum : uint8_t { literals, distances, code_lengths };
+}
 
 // What a symbol stands for, before its code length is known (bits 0-4 still 0). The bases and
 // extra bits of lengths and distances follow RFC 1951's tables: each extra-bit count after the
 // first few serves four length symbols or two distance symbols, every base the previous one plus
 // the range of its extra bits.
-uint32_t symbol_entry(code_use use, unsigned s)
+uint32_t symbol_entry(unsigned use, unsigned s)
 {
     if (use == code_use::code_lengths)
         return s << 16;
@@ -86,6 +79,13 @@ uint32_t symbol_entry(code_use use, unsigned s)
         base = 258;
     }
     return is_length | extra << 5 | base << 16;
+}
+
+void setup_code(huffman_code& code, uint32_t* table, unsigned bits, uint8_t use)
+{
+    code.table = table;
+    code.table_bits = bits;
+    code.use = use;
 }
 
 constexpr unsigned reverse_bits(unsigned code, unsigned length)
@@ -163,6 +163,8 @@ int build_code(huffman_code& code, const uint8_t* lengths, unsigned n)
 
 void build_fixed_codes(huffman_code& literals, huffman_code& distances)
 {
+    literals.table_bits = literal_table_bits;
+    distances.table_bits = distance_table_bits;
     uint8_t lengths[fixed_literal_codes];
     for (unsigned s = 0; s < fixed_literal_codes; ++s)
         lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
@@ -172,82 +174,62 @@ void build_fixed_codes(huffman_code& literals, huffman_code& distances)
     build_code(distances, lengths, fixed_distance_codes);
 }
 
-class inflater {
-public:
-    inflater(uint8_t* out, size_t out_cap, const uint8_t* in, size_t in_len)
-        : at_{out, out, out + out_cap, in, in + in_len, 0, 0}, in_start_(in)
-    {
+}  // namespace
+
+inflate_stream::inflate_stream()
+{
+    setup_code(literals_, literal_table_, literal_table_bits, code_use::literals);
+    setup_code(distances_, distance_table_, distance_table_bits, code_use::distances);
+}
+
+// Loads whole input bytes until the buffer holds more than word_bits - 8 bits or the input
+// ends. Bits above the count may already hold the following input bits; they are re-ORed
+// with the same values, so the buffer stays consistent.
+void inflate_stream::refill()
+{
+    if (input_left() >= sizeof(bit_word)) {
+        bit_word word;
+        std::memcpy(&word, at.in, sizeof word);
+        at.bits |= word << at.count;
+        at.in += (word_bits - 1 - at.count) >> 3;
+        at.count |= word_bits - 8;
+        return;
     }
-
-    int run();
-    size_t written() const { return static_cast<size_t>(at_.out - at_.out_start); }
-    // Bytes still whole in the bit buffer were never used; a partly used byte counts as consumed.
-    size_t consumed() const { return static_cast<size_t>(at_.in - in_start_) - (at_.count >> 3); }
-
-private:
-    size_t room() const { return static_cast<size_t>(at_.out_end - at_.out); }
-    size_t input_left() const { return static_cast<size_t>(at_.in_end - at_.in); }
-
-    // Loads whole input bytes until the buffer holds more than word_bits - 8 bits or the input
-    // ends. Bits above the count may already hold the following input bits; they are re-ORed
-    // with the same values, so the buffer stays consistent.
-    void refill()
-    {
-        if (input_left() >= sizeof(bit_word)) {
-            bit_word word;
-            std::memcpy(&word, at_.in, sizeof word);
-            at_.bits |= word << at_.count;
-            at_.in += (word_bits - 1 - at_.count) >> 3;
-            at_.count |= word_bits - 8;
-            return;
-        }
-        while (at_.count <= word_bits - 8 && at_.in != at_.in_end) {
-            at_.bits |= static_cast<bit_word>(*at_.in++) << at_.count;
-            at_.count += 8;
-        }
+    while (at.count <= word_bits - 8 && at.in != at.in_end) {
+        at.bits |= static_cast<bit_word>(*at.in++) << at.count;
+        at.count += 8;
     }
-    bool have(unsigned n)
-    {
-        if (at_.count < n)
-            refill();
-        return at_.count >= n;
-    }
-    unsigned take(unsigned n)
-    {
-        const unsigned value = static_cast<unsigned>(at_.bits & ((bit_word{1} << n) - 1));
-        at_.bits >>= n;
-        at_.count -= n;
-        return value;
-    }
+}
 
-    int decode(const huffman_code& code, uint32_t& entry);
-    int walk(const huffman_code& code);
-    bool add_extra(uint32_t entry, unsigned& result);
+bool inflate_stream::have(unsigned n)
+{
+    if (at.count < n)
+        refill();
+    return at.count >= n;
+}
 
-    int stored();
-    int dynamic();
-    int compressed(const huffman_code& literals, const huffman_code& distances);
-    int careful_symbol(const huffman_code& literals, const huffman_code& distances);
-    int careful_match(const huffman_code& distances, unsigned length);
-
-    inflate_cursor at_;
-    const uint8_t* const in_start_;
-};
+unsigned inflate_stream::take(unsigned n)
+{
+    const unsigned value = static_cast<unsigned>(at.bits & ((bit_word{1} << n) - 1));
+    at.bits >>= n;
+    at.count -= n;
+    return value;
+}
 
 // Reads one code: entry becomes what it stands for, its folded extra bits (if any) read as well.
 // Answers 0, ran_out or inflate_bad_symbol.
-int inflater::decode(const huffman_code& code, uint32_t& entry)
+int inflate_stream::decode(const huffman_code& code, uint32_t& entry)
 {
-    if (at_.count < max_bits)
+    if (at.count < max_bits)
         refill();
-    entry = code.table[at_.bits & ((bit_word{1} << code.table_bits) - 1)];
+    entry = code.table[at.bits & ((bit_word{1} << code.table_bits) - 1)];
     if ((entry & not_here) == 0) {
         // Fewer bits than the entry needs only when the input has ended: the code or its extra
         // bits are cut off either way.
-        if (drop(entry) > at_.count)
+        if (drop(entry) > at.count)
             return ran_out;
-        at_.bits >>= drop(entry);
-        at_.count -= drop(entry);
+        at.bits >>= drop(entry);
+        at.count -= drop(entry);
         return 0;
     }
     const int symbol = walk(code);
@@ -259,12 +241,12 @@ int inflater::decode(const huffman_code& code, uint32_t& entry)
 
 // One bit at a time, shortest codes first. The buffer already holds every bit the input has
 // left (at least 15 otherwise), so running short here means the input really ended.
-int inflater::walk(const huffman_code& code)
+int inflate_stream::walk(const huffman_code& code)
 {
     int value = 0, first = 0, index = 0;
-    bit_word bits = at_.bits;
+    bit_word bits = at.bits;
     for (unsigned len = 1; len <= max_bits; ++len) {
-        if (len > at_.count)
+        if (len > at.count)
             return ran_out;
         value |= static_cast<int>(bits & 1);
         bits >>= 1;
@@ -282,7 +264,7 @@ int inflater::walk(const huffman_code& code)
 }
 
 // The entry's value plus the extra bits still to read; false when the input ends first.
-bool inflater::add_extra(uint32_t entry, unsigned& result)
+bool inflate_stream::add_extra(uint32_t entry, unsigned& result)
 {
     const unsigned n = extra(entry);
     if (!have(n))
@@ -291,41 +273,56 @@ bool inflater::add_extra(uint32_t entry, unsigned& result)
     return true;
 }
 
-int inflater::stored()
+// Whether the block fits is known from its length and what the whole stream has left, whatever
+// part of it the buffers hold now.
+int inflate_stream::stored_header()
 {
     // The rest of the current byte is padding; whole bytes still in the buffer go back to the input.
-    take(at_.count & 7);
-    at_.in -= at_.count >> 3;
-    at_.bits = 0;
-    at_.count = 0;
+    take(at.count & 7);
+    at.in -= at.count >> 3;
+    at.bits = 0;
+    at.count = 0;
     if (input_left() < 4)
         return inflate_input_short;
-    const unsigned len = at_.in[0] | (unsigned{at_.in[1]} << 8);
-    const unsigned nlen = at_.in[2] | (unsigned{at_.in[3]} << 8);
-    at_.in += 4;
+    const unsigned len = at.in[0] | (unsigned{at.in[1]} << 8);
+    const unsigned nlen = at.in[2] | (unsigned{at.in[3]} << 8);
+    at.in += 4;
     if (len != (~nlen & 0xFFFF))
         return inflate_bad_stored_length;
-    if (input_left() < len)
+    if (input_left() + input_after < len)
         return inflate_input_short;
-    if (room() < len)
+    if (room() + room_after < len)
         return inflate_output_full;
-    if (len != 0)
-        std::memcpy(at_.out, at_.in, len);
-    at_.in += len;
-    at_.out += len;
-    return inflate_ok;
+    stored_left_ = len;
+    mode_ = in_stored;
+    return stored();
 }
 
-int inflater::careful_symbol(const huffman_code& literals, const huffman_code& distances)
+int inflate_stream::stored()
+{
+    size_t n = stored_left_;
+    if (n > input_left())
+        n = input_left();
+    if (n > room())
+        n = room();
+    if (n != 0)
+        std::memcpy(at.out, at.in, n);
+    at.in += n;
+    at.out += n;
+    stored_left_ -= static_cast<uint32_t>(n);
+    return stored_left_ == 0 ? inflate_ok : inflate_paused;
+}
+
+int inflate_stream::careful_symbol()
 {
     uint32_t entry = 0;
-    const int symbol = decode(literals, entry);
+    const int symbol = decode(literals_, entry);
     if (symbol != 0)
         return symbol == ran_out ? inflate_input_short : symbol;
     if ((entry & kind_mask) == 0) {
-        if (at_.out == at_.out_end)
+        if (at.out == at.out_end)
             return inflate_output_full;
-        *at_.out++ = static_cast<uint8_t>(value(entry));
+        *at.out++ = static_cast<uint8_t>(value(entry));
         return more;
     }
     if (entry & is_end)
@@ -335,44 +332,52 @@ int inflater::careful_symbol(const huffman_code& literals, const huffman_code& d
     unsigned length = 0;
     if (!add_extra(entry, length))
         return inflate_input_short;
-    return careful_match(distances, length);
+    return careful_match(length);
 }
 
-// Same bytes as a byte-by-byte copy: an overlapping match repeats its pattern.
-int inflater::careful_match(const huffman_code& distances, unsigned length)
+// Same bytes as a byte-by-byte copy: an overlapping match repeats its pattern. The window holds
+// every byte written or the last inflate_history of them, so a distance beyond it is beyond the
+// start of the output.
+int inflate_stream::careful_match(unsigned length)
 {
     uint32_t entry = 0;
-    const int symbol = decode(distances, entry);
+    const int symbol = decode(distances_, entry);
     if (symbol != 0)
         return symbol == ran_out ? inflate_input_short : symbol;
     unsigned distance = 0;
     if (!add_extra(entry, distance))
         return inflate_input_short;
-    if (distance > written())
+    if (distance > static_cast<size_t>(at.out - at.out_start))
         return inflate_distance_too_far;
     if (room() < length)
         return inflate_output_full;
-    for (uint8_t* end = at_.out + length; at_.out != end; ++at_.out)
-        *at_.out = *(at_.out - distance);
+    for (uint8_t* end = at.out + length; at.out != end; ++at.out)
+        *at.out = *(at.out - distance);
     return more;
 }
 
-int inflater::compressed(const huffman_code& literals, const huffman_code& distances)
+// Pauses come only before a symbol, where going on later decodes exactly what going on now would.
+int inflate_stream::compressed()
 {
     for (;;) {
+        if (must_pause())
+            return inflate_paused;
         int result = 0;
         if (room() >= inflate_fast_out_margin && input_left() >= inflate_fast_in_margin) {
-            result = inflate_fast(at_, {literals.table, literals.table_bits}, {distances.table, distances.table_bits});
+            at.out_stop = at.out_end - (room_after != 0 ? inflate_stream_room : inflate_fast_out_margin);
+            result = inflate_fast(at, {literals_.table, literals_.table_bits}, {distances_.table, distances_.table_bits});
             if (result < 0 || result == inflate_output_full)
                 return result;
+            if (result == 0 && must_pause())
+                return inflate_paused;
         }
-        result = result > 0 ? careful_match(distances, static_cast<unsigned>(result)) : careful_symbol(literals, distances);
+        result = result > 0 ? careful_match(static_cast<unsigned>(result)) : careful_symbol();
         if (result != more)
             return result;
     }
 }
 
-int inflater::dynamic()
+int inflate_stream::dynamic()
 {
     if (!have(14))
         return inflate_input_short;
@@ -389,7 +394,8 @@ int inflater::dynamic()
         lengths[code_length_order[i]] = static_cast<uint8_t>(take(3));
     }
     uint32_t length_table[1u << code_length_table_bits];
-    huffman_code lencode(length_table, code_length_table_bits, code_use::code_lengths);
+    huffman_code lencode;
+    setup_code(lencode, length_table, code_length_table_bits, code_use::code_lengths);
     if (build_code(lencode, lengths, code_length_codes) != 0)
         return inflate_bad_code_lengths;
 
@@ -429,63 +435,86 @@ int inflater::dynamic()
             lengths[index++] = repeated;
     }
 
-    uint32_t literal_table[1u << literal_table_bits];
-    huffman_code literals(literal_table, literal_table_bits, code_use::literals);
-    int left = build_code(literals, lengths, nlen);
-    if (left < 0 || (left > 0 && nlen - literals.count[0] > 1))
+    literals_.table_bits = literal_table_bits;
+    int left = build_code(literals_, lengths, nlen);
+    if (left < 0 || (left > 0 && nlen - literals_.count[0] > 1))
         return inflate_bad_literal_code;
-    uint32_t distance_table[1u << distance_table_bits];
-    huffman_code distances(distance_table, distance_table_bits, code_use::distances);
-    left = build_code(distances, lengths + nlen, ndist);
-    if (left < 0 || (left > 0 && ndist - distances.count[0] > 1))
+    distances_.table_bits = distance_table_bits;
+    left = build_code(distances_, lengths + nlen, ndist);
+    if (left < 0 || (left > 0 && ndist - distances_.count[0] > 1))
         return inflate_bad_distance_code;
-    return compressed(literals, distances);
-}
-
-int inflater::run()
-{
-    unsigned last = 0;
-    do {
-        if (!have(3))
-            return inflate_input_short;
-        last = take(1);
-        int result = inflate_bad_block_type;
-        switch (take(2)) {
-        case 0:
-            result = stored();
-            break;
-        case 1: {
-            // Built for each fixed block, which takes microseconds: held as data they would add
-            // kilobytes to a program that is downloaded with every package.
-            uint32_t literal_table[1u << literal_table_bits];
-            uint32_t distance_table[1u << distance_table_bits];
-            huffman_code literals(literal_table, literal_table_bits, code_use::literals);
-            huffman_code distances(distance_table, distance_table_bits, code_use::distances);
-            build_fixed_codes(literals, distances);
-            result = compressed(literals, distances);
-            break;
-        }
-        case 2:
-            result = dynamic();
-            break;
-        default:
-            break;
-        }
-        if (result != inflate_ok)
-            return result;
-    } while (last == 0);
     return inflate_ok;
 }
 
-}  // namespace
+// Reads a block header, and a stored block's length or a compressed block's codes with it.
+int inflate_stream::block_header()
+{
+    if (!have(3))
+        return inflate_input_short;
+    last_ = take(1) != 0;
+    switch (take(2)) {
+    case 0:
+        return stored_header();
+    case 1:
+        // Built for each fixed block, which takes microseconds: held as data they would add
+        // kilobytes to a program that is downloaded with every package.
+        build_fixed_codes(literals_, distances_);
+        break;
+    case 2: {
+        const int result = dynamic();
+        if (result != inflate_ok)
+            return result;
+        break;
+    }
+    default:
+        return inflate_bad_block_type;
+    }
+    mode_ = in_codes;
+    return compressed();
+}
+
+int inflate_stream::blocks()
+{
+    for (;;) {
+        int result = inflate_ok;
+        if (mode_ == in_stored) {
+            result = stored();
+        } else if (mode_ == in_codes) {
+            result = compressed();
+        } else {
+            if (must_pause())
+                return inflate_paused;
+            result = block_header();
+        }
+        if (result != inflate_ok)
+            return result;
+        mode_ = at_header;
+        if (last_)
+            return inflate_ok;
+    }
+}
+
+// A pause hands the whole bytes of the bit buffer back to the input, so that everything from at.in
+// on is still to be read and the caller may move it; only the bits of a byte already passed stay.
+int inflate_stream::run()
+{
+    const int result = blocks();
+    if (result == inflate_paused) {
+        at.in -= at.count >> 3;
+        at.count &= 7;
+        at.bits &= (bit_word{1} << at.count) - 1;
+    }
+    return result;
+}
 
 int raw_inflate(uint8_t* out, size_t& out_len, const uint8_t* in, size_t& in_len)
 {
-    inflater state(out, out_len, in, in_len);
+    inflate_stream state;
+    state.at = {out, out, out + out_len, out, in, in + in_len, 0, 0};
     const int result = state.run();
     if (result <= 0) {
-        out_len = state.written();
-        in_len = state.consumed();
+        out_len = static_cast<size_t>(state.at.out - out);
+        in_len = in_len - state.unused();
     }
     return result;
 }

@@ -24,6 +24,16 @@ bool write_all(file_handle& file, const void* bytes, size_t size)
     return true;
 }
 
+// Writes an entry's bytes to the file as they are decoded.
+class file_sink final : public byte_sink {
+public:
+    explicit file_sink(file_handle& file) : file_(file) {}
+    bool write(const uint8_t* bytes, size_t size) override { return write_all(file_, bytes, size); }
+
+private:
+    file_handle& file_;
+};
+
 bool flush_and_stamp(file_handle& file, bool stamp, api_error_cb* cb)
 {
     if (!FlushFileBuffers(file.get())) {
@@ -40,8 +50,9 @@ bool flush_and_stamp(file_handle& file, bool stamp, api_error_cb* cb)
     return true;
 }
 
+// The content is bytes, or the entry of index when one is given.
 bool write_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode, bool only_new,
-                api_error_cb* cb)
+                api_error_cb* cb, const file_index* index = nullptr, const file_index_entry* entry = nullptr)
 {
     // Asked before the create rather than read from its last error, which the file object's own
     // bookkeeping after the call need not keep.
@@ -53,7 +64,9 @@ bool write_file(const std::wstring& path, const void* bytes, size_t size, stamp_
                    only_new ? FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL, cb))
         return false;
     const bool stamp = mode == stamp_mode::always || (mode == stamp_mode::when_created && !existed);
-    if (write_all(file, bytes, size) && flush_and_stamp(file, stamp, cb)) {
+    file_sink sink(file);
+    if ((entry ? stream_entry(*index, *entry, sink, cb) : write_all(file, bytes, size)) &&
+        flush_and_stamp(file, stamp, cb)) {
         file.close();
         return true;
     }
@@ -73,4 +86,10 @@ bool write_whole_file(const std::wstring& path, const void* bytes, size_t size, 
 bool write_new_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode, api_error_cb* cb)
 {
     return write_file(path, bytes, size, mode, true, cb);
+}
+
+bool write_entry_file(const std::wstring& path, const file_index& index, const file_index_entry& entry,
+                      stamp_mode mode, api_error_cb* cb)
+{
+    return write_file(path, nullptr, 0, mode, false, cb, &index, &entry);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "log/api_error.h"
+#include "package/archive_parse.h"
 
 // Whether write_whole_file puts the creation stamp on the file it wrote.
 enum class stamp_mode : int {
@@ -20,3 +21,8 @@ enum class stamp_mode : int {
 // one, fails the create ("CreateFile") and nothing is written through it.
 [[nodiscard]] bool write_new_file(const std::wstring& path, const void* bytes, size_t size, stamp_mode mode,
                                   api_error_cb* cb = nullptr);
+// The same with the bytes of an archive entry, read from the package and written as they are
+// decoded, in bounded memory; a stream that fails midway leaves no file. Reports as stream_entry
+// does as well.
+[[nodiscard]] bool write_entry_file(const std::wstring& path, const file_index& index, const file_index_entry& entry,
+                                    stamp_mode mode, api_error_cb* cb = nullptr);

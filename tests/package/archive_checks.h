@@ -17,7 +17,7 @@ inline void check_load(const archive_case& c, bool loaded, const file_index& ind
         std::vector<std::wstring> names;
         for (const auto& entry : index.entries) {
             names.push_back(entry.name);
-            EXPECT_LE(uint64_t{entry.data_offset} + entry.stored_size, index.image.size());
+            EXPECT_LE(entry.data_offset + entry.stored_size, index.source->size());
         }
         EXPECT_EQ(names, c.names);
         return;

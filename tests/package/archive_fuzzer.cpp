@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(loaded ? errors.count == 0 : errors.count == 1);
     if (!loaded)
         return 0;
-    check(index.image.size() < file.size());
     for (const auto& entry : index.entries) {
-        check(uint64_t{entry.data_offset} + entry.stored_size <= index.image.size());
+        check(entry.data_offset + entry.stored_size <= file.size());
         check(entry.kind <= 1 && !entry.name.empty() && entry.name.size() <= 128);
         std::string out;
         count_errors extract_errors;

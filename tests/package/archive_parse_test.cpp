@@ -28,8 +28,7 @@ TEST(archive_parse, load_cases)
     }
 }
 
-// The image is exactly the bytes from the archive start up to the start field, and every entry
-// points at its own data.
+// Every entry points at its own data within the file, the last one ending at the start field.
 TEST(archive_parse, image_and_offsets)
 {
     const std::string archive = two_entries();
@@ -37,13 +36,13 @@ TEST(archive_parse, image_and_offsets)
     auto source = source_of(file);
     file_index index;
     ASSERT_TRUE(load_archive(source, index));
-    EXPECT_EQ(index.image, archive);
     ASSERT_EQ(index.entries.size(), 2u);
+    const size_t start = file.find(archive);
     EXPECT_EQ(index.entries[0].kind, 0);
-    EXPECT_EQ(index.image.substr(index.entries[0].data_offset, index.entries[0].stored_size), "{\\rtf1 terms}");
+    EXPECT_EQ(file.substr(index.entries[0].data_offset, index.entries[0].stored_size), "{\\rtf1 terms}");
     EXPECT_EQ(index.entries[1].kind, 1);
     EXPECT_EQ(index.entries[1].decoded_size, uninstaller_bytes().size());
-    EXPECT_EQ(uint64_t{index.entries[1].data_offset} + index.entries[1].stored_size, archive.size());
+    EXPECT_EQ(index.entries[1].data_offset + index.entries[1].stored_size, start + archive.size());
 }
 
 TEST(archive_parse, certificate_table_from_headers)
@@ -101,21 +100,22 @@ TEST(archive_parse, little_endian_fields)
 TEST(archive_parse, entry_by_entry)
 {
     const std::string image = two_entries() + header(1, "c", 2, 0, 0);
-    size_t pos = 0;
+    auto source = source_of(image);
+    uint64_t pos = 0;
     file_index_entry entry;
-    ASSERT_TRUE(parse_archive_entry(image, pos, entry));
+    ASSERT_TRUE(parse_archive_entry(source, pos, image.size(), entry));
     EXPECT_EQ(entry.name, L"license.rtf");
     EXPECT_EQ(entry.kind, 0);
     EXPECT_EQ(pos, stored("license.rtf", "{\\rtf1 terms}").size());
-    const size_t second = pos;
-    ASSERT_TRUE(parse_archive_entry(image, pos, entry));
+    const uint64_t second = pos;
+    ASSERT_TRUE(parse_archive_entry(source, pos, image.size(), entry));
     EXPECT_EQ(entry.name, L"uninstall.exe");
     EXPECT_EQ(entry.kind, 1);
     EXPECT_EQ(entry.data_offset, second + 1 + 13 + 9);
     EXPECT_EQ(pos, two_entries().size());
-    EXPECT_FALSE(parse_archive_entry(image, pos, entry));  // kind 2
-    size_t end = image.size();
-    EXPECT_FALSE(parse_archive_entry(image, end, entry));  // nothing left
+    EXPECT_FALSE(parse_archive_entry(source, pos, image.size(), entry));  // kind 2
+    uint64_t end = image.size();
+    EXPECT_FALSE(parse_archive_entry(source, end, image.size(), entry));  // nothing left
 }
 
 // extract_entry decodes the very entry given, a later duplicate of a name too; extract_file

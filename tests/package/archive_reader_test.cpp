@@ -37,7 +37,7 @@ TEST(archive_reader, extract_cases)
     const std::wstring path = scratch.write(L"package.exe", signed_package(archive));
     file_index index;
     ASSERT_TRUE(load_file_index(path, index));
-    EXPECT_EQ(index.image, archive);
+    EXPECT_FALSE(index.entries.empty());
     for (const auto& c : extract_cases()) {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
         check_extract(index, c);
@@ -57,17 +57,25 @@ TEST(archive_reader, missing_package_reports_the_open)
     EXPECT_TRUE(index.entries.empty());
 }
 
-// A package that another process holds open for writing still loads (shared read and write).
-TEST(archive_reader, loads_while_open_for_writing)
+// The index reads the entries' data from the package later: it holds the file against writers
+// for as long as it lives, and one that someone is writing does not load.
+TEST(archive_reader, holds_the_package_while_the_index_lives)
 {
     scratch_folder scratch(L"vx-archive");
     ASSERT_TRUE(scratch.created());
     const std::wstring path = scratch.write(L"busy.exe", package(two_entries()));
-    file_handle writer;
-    ASSERT_TRUE(writer.open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0));
     file_index index;
+    {
+        file_handle writer;
+        ASSERT_TRUE(writer.open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0));
+        EXPECT_FALSE(load_file_index(path, index));
+    }
     ASSERT_TRUE(load_file_index(path, index));
     EXPECT_EQ(index.entries.size(), 2u);
+    file_handle writer;
+    EXPECT_FALSE(writer.open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0));
+    index = file_index{};
+    EXPECT_TRUE(writer.open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0));
 }
 
 TEST(archive_reader, read_whole_file_up_to_16_mib)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "package/inflate_in_pieces.h"
 #include "package/raw_inflate.h"
 
 namespace {
@@ -174,6 +175,40 @@ TEST(raw_inflate_corpus, zlib_levels_and_strategies)
                     continue;
                 SCOPED_TRACE(testing::Message() << item.label << " level " << level << " strategy " << strategy);
                 check_stream(item.data, zlib_raw(item.data, level, strategy));
+            }
+        }
+    }
+}
+
+// Read in pieces and written through a sliding window, each stream gives the same bytes, the same
+// consumed count and the same failures as decoded whole: small pieces of every size, and larger ones.
+TEST(raw_inflate_corpus, in_pieces)
+{
+    std::vector<size_t> pieces;
+    for (size_t piece = 1; piece <= 8; ++piece)
+        pieces.push_back(piece);
+    for (size_t piece : {61, 1023, 1024, 4096, 65521, 1 << 20})
+        pieces.push_back(piece);
+    for (const auto& item : corpus()) {
+        for (int level : {0, 1, 6, 9}) {
+            const bytes stream = zlib_raw(item.data, level, Z_DEFAULT_STRATEGY);
+            for (size_t piece : pieces) {
+                // The smallest window slides at nearly every symbol: only with larger pieces.
+                for (size_t room : {inflate_stream_room, size_t{1000}, size_t{65536}}) {
+                    if (room == inflate_stream_room && piece < 1023)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << item.label << " level " << level << " piece " << piece << " room " << room);
+                    pieces_outcome o = inflate_in_pieces(stream.data(), stream.size(), item.data.size(), piece, room);
+                    ASSERT_EQ(o.result, inflate_ok);
+                    EXPECT_EQ(o.consumed, stream.size());
+                    ASSERT_TRUE(o.out == item.data);
+                    if (item.data.empty() || piece > 8 || room != 1000)
+                        continue;
+                    EXPECT_EQ(inflate_in_pieces(stream.data(), stream.size(), item.data.size() - 1, piece, room).result,
+                              inflate_output_full);
+                    EXPECT_EQ(inflate_in_pieces(stream.data(), stream.size() - 1, item.data.size(), piece, room).result,
+                              inflate_input_short);
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "package/deflate_writer.h"
+#include "package/inflate_in_pieces.h"
 
 namespace {
 
@@ -219,6 +220,32 @@ TEST(raw_inflate, result_codes_and_counts)
         EXPECT_LE(in_len, c.stream.size());
         if (result == inflate_ok) {
             EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(out_len)), c.output);
+        }
+    }
+}
+
+// The same stream read in pieces of every size and written through windows of several sizes
+// gives the result, the bytes and the count of consumed bytes of one whole call.
+TEST(raw_inflate, in_pieces_of_every_size)
+{
+    for (const auto& c : cases()) {
+        SCOPED_TRACE(c.label);
+        const std::string input = c.result == inflate_input_short ? c.stream : c.stream + std::string(4, '\xA5');
+        const auto* in = reinterpret_cast<const uint8_t*>(input.data());
+        std::vector<uint8_t> whole(c.capacity + 1);
+        size_t out_len = c.capacity, in_len = input.size();
+        const int result = raw_inflate(whole.data(), out_len, in, in_len);
+        for (size_t piece = 1; piece <= input.size() + 1; ++piece) {
+            for (size_t room : {inflate_stream_room, inflate_stream_room + 1, size_t{4096}}) {
+                SCOPED_TRACE(testing::Message() << "piece " << piece << " room " << room);
+                const pieces_outcome o = inflate_in_pieces(in, input.size(), c.capacity, piece, room);
+                ASSERT_EQ(o.result, result);
+                if (result > 0)
+                    continue;
+                EXPECT_EQ(o.consumed, in_len);
+                ASSERT_EQ(o.out.size(), out_len);
+                EXPECT_TRUE(std::equal(o.out.begin(), o.out.end(), whole.begin()));
+            }
         }
     }
 }

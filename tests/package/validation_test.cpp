@@ -295,7 +295,9 @@ TEST(validation, package_cannot_change_while_it_is_checked)
     EXPECT_EQ(meddler->steps, 2);
     EXPECT_TRUE(meddler->all_refused) << meddler->write_open << " " << meddler->delete_result << " "
                                       << meddler->reader_open;
-    // Released once validation is over.
+    // Held while its index lives (the entries are read from it), released with the index.
+    EXPECT_NE(try_open(path, GENERIC_WRITE, 0), 0u);
+    run.files = file_index{};
     EXPECT_EQ(try_open(path, GENERIC_WRITE, 0), 0u);
     EXPECT_TRUE(DeleteFileW(path.c_str()));
 }

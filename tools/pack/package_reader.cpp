@@ -39,14 +39,15 @@ bool read_archive(const std::string& package, archive_view& out, api_error_cb* c
                   out.start_field);
         return false;
     }
-    out.index.image = package.substr(out.start, out.start_field - out.start);
-    size_t pos = 0;
-    while (pos < out.index.image.size()) {
-        const size_t entry_start = pos;
+    out.bytes.reset(new memory_source(reinterpret_cast<const uint8_t*>(package.data()), package.size()));
+    out.index.source = out.bytes.get();
+    uint64_t pos = out.start;
+    while (pos < out.start_field) {
+        const uint64_t entry_start = pos;
         file_index_entry entry;
-        if (!parse_archive_entry(out.index.image, pos, entry)) {
+        if (!parse_archive_entry(*out.bytes, pos, out.start_field, entry)) {
             VX_REPORT(cb, "$ArchiveReadIndex", check_failed, "entry %zu at offset %zu", out.index.entries.size() + 1,
-                      out.start + entry_start);
+                      static_cast<size_t>(entry_start));
             return false;
         }
         out.index.entries.push_back(entry);

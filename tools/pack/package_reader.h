@@ -9,12 +9,15 @@
 #include <string>
 
 #include "log/api_error.h"
-#include "package/file_index.h"
+#include <memory>
+
+#include "package/archive_parse.h"
 
 struct archive_view {
     uint32_t start = 0;      // file offset of the first entry
     size_t start_field = 0;  // file offset of the start field
-    file_index index;        // the bytes from start up to the start field, and their entries
+    std::unique_ptr<memory_source> bytes;  // the package's bytes, which the index reads
+    file_index index;                      // the entries from start up to the start field
 };
 
 // Reports $ArchiveCheckSize and $ArchiveFindEndMarker as the setup program does, and
