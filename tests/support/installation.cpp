@@ -274,3 +274,12 @@ void remove_installations()
     remove_installation(layout_of(false));
     remove_installation(layout_of(true));
 }
+
+bool key_exists(HKEY root, const std::wstring& key)
+{
+    HKEY opened = nullptr;
+    const bool found = RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | install_view(), &opened) == ERROR_SUCCESS;
+    if (opened)
+        RegCloseKey(opened);
+    return found;
+}

@@ -19,6 +19,8 @@ install_layout layout_of(bool for_everyone);
 
 // The registry view of the installation's keys: the 64-bit one under WOW64.
 REGSAM install_view();
+// Whether the key is there, in the setup's view.
+bool key_exists(HKEY root, const std::wstring& key);
 bool running_under_wow64();
 
 // A running instance of the application stand-in: its process and the path it was started from.

@@ -171,14 +171,6 @@ void walk(const std::wstring& folder, std::vector<std::wstring>& found)
     FindClose(find);
 }
 
-bool key_exists(HKEY root, const std::wstring& key)
-{
-    HKEY opened = nullptr;
-    const bool found = RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | install_view(), &opened) == ERROR_SUCCESS;
-    if (opened)
-        RegCloseKey(opened);
-    return found;
-}
 
 // Whether the item of a record's line is there: a file, a folder, or a key of the current user
 // (an installation for one user lists no other kind).

@@ -92,13 +92,6 @@ std::string version_of(const std::wstring& path)
     return read_file_version(path.c_str(), version) ? version_text(version) : "none";
 }
 
-bool key_exists(HKEY root, const wchar_t* key)
-{
-    HKEY opened = nullptr;
-    const bool found = RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE | install_view(), &opened) == ERROR_SUCCESS;
-    if (opened) RegCloseKey(opened);
-    return found;
-}
 
 // An installation for everyone, made with the full token by the shipped package.
 bool install_for_everyone()

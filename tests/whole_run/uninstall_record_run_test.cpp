@@ -46,14 +46,6 @@ bool listed_by_system()
     return output_of(L"uninstaller.exe --list", 60000).find("Valmox 2") != std::string::npos;
 }
 
-bool key_exists(HKEY root, const std::wstring& key)
-{
-    HKEY opened = nullptr;
-    const bool found = RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | install_view(), &opened) == ERROR_SUCCESS;
-    if (opened)
-        RegCloseKey(opened);
-    return found;
-}
 
 // What a hostile record points at, none of it made by the installation: a file in a folder like
 // the user's documents, an empty folder, a read-only file at the root of the drive, and an empty

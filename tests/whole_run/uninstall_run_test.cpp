@@ -38,14 +38,6 @@ bool exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool key_exists(HKEY root, const std::wstring& key)
-{
-    HKEY opened = nullptr;
-    const bool found = RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | install_view(), &opened) == ERROR_SUCCESS;
-    if (opened)
-        RegCloseKey(opened);
-    return found;
-}
 
 // Whether Wine's list of installed programs names the product. A listing that did not run to its
 // end (the lister failed to start or crashed on a busy machine) says nothing: it is asked again.
