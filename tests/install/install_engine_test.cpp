@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "setup/product.h"
 #include "setup/setup_context.h"
+#include "support/scratch_folder.h"
 #include "support/file_bytes.h"
 #include "support/capture_logger.h"
 #include "support/error_collector.h"
@@ -37,21 +38,6 @@ uint64_t creation_time(const std::wstring& path)
     return (uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
 }
 
-std::vector<std::wstring> names_in(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
 
 // Whether this file system keeps a creation time that is set: Wine's does not on every host file
 // system (there the creation time follows the last change).
